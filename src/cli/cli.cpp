@@ -1,0 +1,107 @@
+#include "cli/cli.h"
+
+#include <map>
+
+#include "logio/file_io.h"
+#include "reports/player_finder.h"
+
+#ifndef QUILLET_VERSION
+#define QUILLET_VERSION "0"
+#endif
+
+namespace quillet::cli {
+
+std::string UsageText() {
+  return "usage: quillet-cli COMMAND LOG [OPTIONS]\n"
+         "       quillet-cli detail [--amx] LINE\n"
+         "       quillet-cli --help | --version\n"
+         "\n"
+         "commands:\n"
+         "  header LOG                 the log's date and time\n"
+         "  players LOG                the player list\n"
+         "  chat LOG [--select NAME]... [--select-all] [--hide KIND]... [--find TEXT]\n"
+         "                             the decoded chat (KIND: say, say_team, tsay, csay, psay, server)\n"
+         "  amx-chat LOG               the AMX admin chat\n"
+         "  cvars LOG                  the server variables\n"
+         "  scores LOG                 team scores, frags and deaths since the last restart\n"
+         "  player-info LOG NAME       the dossier of one player\n"
+         "  summary LOG                what the log browser shows for a pick\n"
+         "  preview LOG [--word WORD] [--mode chat|player]\n"
+         "                             the preview statistics\n"
+         "  search LOG WORD [--mode chat|player]\n"
+         "                             does WORD occur in chat (or in a player's token)?\n"
+         "  detail [--amx] LINE        a result line split into heading and text\n";
+}
+
+int UsageError(Io io, const std::string& message) {
+  io.err << "quillet-cli: " << message << "\n" << UsageText();
+  return 2;
+}
+
+int LoadLog(const std::string& path, LoadedLog& log, Io io) {
+  const FileResult r = ReadWholeFile(path, log.buffer);
+  if (!r.ok) {
+    io.err << "quillet-cli: cannot read " << path << ": " << r.error << "\n";
+    return 2;
+  }
+  return 0;
+}
+
+int LoadValidLog(const std::string& path, LoadedLog& log, Io io) {
+  if (const int rc = LoadLog(path, log, io); rc != 0) return rc;
+  const LogView view(log.buffer);
+  log.header = ReadLogHeader(view);
+  if (!log.header.valid) {
+    io.err << "Not a Cs Log !\n";
+    return 1;
+  }
+  FindPlayers(view, log.players);
+  return 0;
+}
+
+void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out.put('\n');
+  }
+}
+
+int CmdHeader(const Args& args, Io io) {
+  if (args.size() != 1) return UsageError(io, "header takes LOG");
+  LoadedLog log;
+  if (const int rc = LoadValidLog(args[0], log, io); rc != 0) return rc;
+  PrintLines(io.out, {"Date: " + log.header.date, "Time: " + log.header.time});
+  return 0;
+}
+
+int CmdPlayers(const Args& args, Io io) {
+  if (args.size() != 1) return UsageError(io, "players takes LOG");
+  LoadedLog log;
+  if (const int rc = LoadValidLog(args[0], log, io); rc != 0) return rc;
+  PrintLines(io.out, log.players.items());
+  return 0;
+}
+
+int Run(const Args& argv, Io io) {
+  if (argv.empty()) return UsageError(io, "missing command");
+  const std::string& command = argv[0];
+  if (command == "--help" || command == "-h") {
+    io.out << UsageText();
+    return 0;
+  }
+  if (command == "--version") {
+    io.out << "quillet-cli " << QUILLET_VERSION << "\n";
+    return 0;
+  }
+  static const std::map<std::string, int (*)(const Args&, Io)> kCommands = {
+      {"header", CmdHeader},   {"players", CmdPlayers},         {"chat", CmdChat},
+      {"amx-chat", CmdAmxChat}, {"detail", CmdDetail},          {"scores", CmdScores},
+      {"cvars", CmdCvars},     {"player-info", CmdPlayerInfo}, {"summary", CmdSummary},
+      {"preview", CmdPreview}, {"search", CmdSearch},
+  };
+  const auto it = kCommands.find(command);
+  if (it == kCommands.end()) return UsageError(io, "unknown command: " + command);
+  return it->second(Args(argv.begin() + 1, argv.end()), io);
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,37 @@
+// Reading a log whole and saving a list of lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+struct FileResult {
+  bool ok = false;
+  std::string error;  // the system's reason when !ok ("No such file or directory", ...)
+};
+
+// Reads the regular file at `path` whole, as bytes, into `out` (replaced, or
+// appended to when `append`). A directory, a missing path, a device or FIFO,
+// or an unreadable file is not read and leaves `out` as it was. The file is
+// opened for reading only.
+FileResult ReadWholeFile(const std::string& path, std::string& out, bool append = false);
+
+// The same, answering only whether it worked.
+bool LoadTextFile(std::string& target, const std::string& path, bool append);
+
+// True when `path` names a regular file (hidden or not).
+bool IsRegularFile(const std::string& path);
+
+// The size in bytes of the regular file at `path`, or -1.
+long long FileSizeOf(const std::string& path);
+
+// Writes each item followed by CR LF. Without `append` the lines go to a
+// temporary file in the same folder that then replaces `path`, so a failure
+// leaves any existing file as it was and no partial file behind.
+FileResult WriteLines(const std::vector<std::string>& items, const std::string& path, bool append = false);
+
+bool SaveTextFile(const std::vector<std::string>& items, const std::string& path, bool append);
+
+}  // namespace quillet

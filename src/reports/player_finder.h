@@ -1,0 +1,24 @@
+// The player finder: the names of the players who appear in the log.
+#pragma once
+
+#include <string_view>
+
+#include "shell/lists.h"
+#include "shell/progress.h"
+#include "shell/text.h"
+
+namespace quillet {
+
+// True when the character is a digit 0-9.
+bool IsDigitChar(char c);
+
+// True when no item of the list equals the beginning of the window's text from
+// its position 28 (the first character of a name after the line feed).
+bool IsNewPlayerName(std::string_view window, const PlayerList& players);
+
+// Visits every line start and adds to `players` the names of lines that begin
+// with a player token. The caption is "Finding Players " + the line feed's
+// position; the scan cannot be cancelled.
+void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress = NoProgress());
+
+}  // namespace quillet

@@ -1,0 +1,49 @@
+// Taking a player token apart: name, user id, team.
+//
+// A token is: name "<" user id ">" "<" authentication id ">" "<" team ">", in
+// double quotes. The name is free text and may hold "<" itself, and the
+// authentication id has any length (10-digit ids, Steam ids of 15 to 19
+// characters, BOT, empty), so the fields are counted from the token's end: the
+// last "<" opens the team, the one before it the authentication id, the one
+// before that the user id. The name is everything before the user id's "<".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/text.h"
+
+namespace quillet {
+
+struct TokenParts {
+  std::string_view name;     // the player's name
+  std::string_view userIdField;  // the text after the user id's "<" up to the next ">"
+  bool hasFields = false;    // the token holds at least three "<"
+};
+
+// Splits the text of a token (without its quotes).
+TokenParts SplitTokenText(std::string_view token);
+
+// The token whose closing double quote is at `closeQuote` in the buffer: its
+// opening quote is the nearest one before (position 0 when none), its text the
+// characters between. `lane` picks the walk memory (see LogView::WalkBackTo);
+// it uses lanes `lane` to `lane` + 2, so callers that split two tokens per hit
+// give them lanes 0 and 4.
+TokenParts TokenAt(const LogView& buf, Pos closeQuote, int lane = 0);
+
+// The team ending of a token: "" for "<>" and unknown endings, else CT,
+// TERRORIST or SPECTATOR (compared exactly).
+std::string_view TeamOfToken(std::string_view token);
+
+// True when every character is a digit 0-9 (true for the empty text).
+bool IsAllDigits(std::string_view text);
+
+// Name, user id and team of a token given without quotes. An empty or
+// all-blank token leaves the three outputs as they were. The user id is the
+// user id field when it is all digits and shorter than 10 characters, else "".
+void SplitPlayerToken(std::string_view token, std::string& name, std::string& userId, std::string& team);
+
+// The name of a token given without quotes.
+std::string PlayerNameOf(std::string_view token);
+
+}  // namespace quillet

@@ -1,0 +1,101 @@
+#include "shell/lists.h"
+
+#include <algorithm>
+
+#include "shell/text.h"
+
+namespace quillet {
+
+Index ListIndexOf(const std::vector<std::string>& items, std::string_view text) {
+  if (text.empty()) return -1;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i] == text) return static_cast<Index>(i);
+  }
+  return -1;
+}
+
+Index FindInList(Index start, const std::vector<std::string>& items, std::string_view text, bool exactCase) {
+  const Index last = static_cast<Index>(items.size()) - 1;
+  if (start < 0) start = 0;
+  if (exactCase) {
+    for (Index i = start; i <= last; ++i) {
+      if (items[static_cast<std::size_t>(i)].find(text) != std::string::npos) return i;
+    }
+    return -1;
+  }
+  const NoCaseNeedle needle(text);
+  for (Index i = start; i <= last; ++i) {
+    if (needle.FindIn(items[static_cast<std::size_t>(i)], 0) != std::string_view::npos) return i;
+  }
+  return -1;
+}
+
+bool IsNotInList(const std::vector<std::string>& items, std::string_view text) {
+  return std::none_of(items.begin(), items.end(), [&](const std::string& s) { return s == text; });
+}
+
+std::string_view FileNameOf(std::string_view path) {
+  const std::size_t sep = path.find_last_of("/\\");
+  return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
+
+bool PlayerOrderLess(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char fa = FoldByte(static_cast<unsigned char>(a[i]));
+    const unsigned char fb = FoldByte(static_cast<unsigned char>(b[i]));
+    if (fa != fb) return fa < fb;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  // Equal when folded: upper case (smaller bytes) first.
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char ra = static_cast<unsigned char>(a[i]);
+    const unsigned char rb = static_cast<unsigned char>(b[i]);
+    if (ra != rb) return ra < rb;
+  }
+  return false;
+}
+
+std::size_t PlayerList::Add(std::string name) {
+  const auto it = std::upper_bound(items_.begin(), items_.end(), name,
+                                   [](const std::string& a, const std::string& b) { return PlayerOrderLess(a, b); });
+  const std::size_t at = static_cast<std::size_t>(it - items_.begin());
+  if (lengths_.size() <= name.size()) lengths_.resize(name.size() + 1, 0);
+  ++lengths_[name.size()];
+  ++count_[name];
+  items_.insert(it, std::move(name));
+  selected_.insert(selected_.begin() + static_cast<std::ptrdiff_t>(at), 0);
+  return at;
+}
+
+void PlayerList::Clear() {
+  items_.clear();
+  selected_.clear();
+  count_.clear();
+  lengths_.clear();
+}
+
+Index PlayerList::IndexOf(std::string_view text) const {
+  if (text.empty() || count_.find(text) == count_.end()) return -1;
+  // Equal items sit together in the sorted list; the first is found by bisection.
+  const auto it = std::lower_bound(items_.begin(), items_.end(), text,
+                                   [](const std::string& a, std::string_view b) { return PlayerOrderLess(a, b); });
+  return static_cast<Index>(it - items_.begin());
+}
+
+bool PlayerList::AnyItemBegins(std::string_view text) const {
+  const std::size_t longest = std::min(text.size() + 1, lengths_.size());
+  for (std::size_t n = 0; n < longest; ++n) {
+    if (lengths_[n] == 0) continue;
+    if (count_.find(text.substr(0, n)) != count_.end()) return true;
+  }
+  return false;
+}
+
+void PlayerList::SelectAll() { std::fill(selected_.begin(), selected_.end(), 1); }
+void PlayerList::ClearSelection() { std::fill(selected_.begin(), selected_.end(), 0); }
+bool PlayerList::AnySelected() const {
+  return std::any_of(selected_.begin(), selected_.end(), [](unsigned char s) { return s != 0; });
+}
+
+}  // namespace quillet

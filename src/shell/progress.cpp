@@ -1,0 +1,17 @@
+#include "shell/progress.h"
+
+namespace quillet {
+
+Progress& NoProgress() {
+  static Progress none;
+  return none;
+}
+
+std::string CaptionText(std::string_view prefix, std::int64_t number, std::string_view suffix) {
+  std::string s(prefix);
+  s += std::to_string(number);
+  s += suffix;
+  return s;
+}
+
+}  // namespace quillet

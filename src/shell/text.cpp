@@ -1,0 +1,234 @@
+#include "shell/text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quillet {
+
+namespace {
+
+// How common a byte is in a server log, lower is rarer. Only the order
+// matters: the search looks first for the rarest byte of the needle, so that
+// it stops at as few false candidates as possible.
+constexpr std::array<unsigned char, 256> MakeRank() {
+  std::array<unsigned char, 256> r{};
+  for (int i = 0; i < 256; ++i) r[i] = 40;
+  for (int c = 'a'; c <= 'z'; ++c) r[c] = 70;
+  for (const char c : "etaoinsrlhdcu") r[static_cast<unsigned char>(c)] = 110;
+  for (const char c : "qxzjkvwybfgp") r[static_cast<unsigned char>(c)] = 45;
+  for (int c = '0'; c <= '9'; ++c) r[c] = 120;
+  r[' '] = 250;
+  r['"'] = 170;
+  r['<'] = 160;
+  r['>'] = 160;
+  r[':'] = 150;
+  r['/'] = 140;
+  r['L'] = 200;  // every line starts with "L "
+  r['\n'] = 130;
+  r['\r'] = 130;
+  r['_'] = 30;
+  r['('] = 50;
+  r[')'] = 50;
+  return r;
+}
+constexpr std::array<unsigned char, 256> kRank = MakeRank();
+
+inline bool FoldedEquals(const char* hay, const char* folded, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (FoldByte(static_cast<unsigned char>(hay[i])) != static_cast<unsigned char>(folded[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldByte(static_cast<unsigned char>(a[i])) != FoldByte(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ContainsNoCase(std::string_view hay, std::string_view needle) {
+  if (needle.empty()) return true;
+  return NoCaseNeedle(needle).FindIn(hay, 0) != std::string_view::npos;
+}
+
+NoCaseNeedle::NoCaseNeedle(std::string_view needle) : text_(needle), folded_(needle) {
+  for (char& c : folded_) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+  unsigned best = 1000;
+  for (std::size_t i = 0; i < folded_.size(); ++i) {
+    const unsigned char f = static_cast<unsigned char>(folded_[i]);
+    // Rank a letter by its lower case; it is searched for in both cases.
+    if (kRank[f] < best) {
+      best = kRank[f];
+      anchor_ = i;
+    }
+  }
+  if (!folded_.empty()) {
+    lo_ = static_cast<unsigned char>(folded_[anchor_]);
+    up_ = (lo_ >= 'a' && lo_ <= 'z') ? static_cast<unsigned char>(lo_ - 32) : lo_;
+  }
+}
+
+std::size_t NoCaseNeedle::FindIn(std::string_view hay, std::size_t from) const {
+  const std::size_t n = folded_.size();
+  if (from > hay.size() || hay.size() - from < n) return std::string_view::npos;
+  if (n == 0) return from;
+  const char* base = hay.data();
+  // Candidate starts run from `from` to `last`; their anchor bytes from
+  // `from + anchor_` to `last + anchor_`.
+  const std::size_t last = hay.size() - n;
+  std::size_t a = from + anchor_;
+  const std::size_t aEnd = last + anchor_ + 1;  // one past the last anchor byte
+
+  auto verify = [&](std::size_t anchorAt) {
+    return FoldedEquals(base + anchorAt - anchor_, folded_.data(), n);
+  };
+
+  if (lo_ == up_) {
+    while (a < aEnd) {
+      const void* hit = std::memchr(base + a, lo_, aEnd - a);
+      if (hit == nullptr) return std::string_view::npos;
+      a = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+      if (verify(a)) return a - anchor_;
+      ++a;
+    }
+    return std::string_view::npos;
+  }
+
+#if defined(__SSE2__)
+  const __m128i vlo = _mm_set1_epi8(static_cast<char>(lo_));
+  const __m128i vup = _mm_set1_epi8(static_cast<char>(up_));
+  while (a + 16 <= aEnd) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + a));
+    const __m128i eq = _mm_or_si128(_mm_cmpeq_epi8(block, vlo), _mm_cmpeq_epi8(block, vup));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(eq));
+    while (mask != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (verify(a + bit)) return a + bit - anchor_;
+      mask &= mask - 1;
+    }
+    a += 16;
+  }
+#endif
+  for (; a < aEnd; ++a) {
+    const unsigned char c = static_cast<unsigned char>(base[a]);
+    if ((c == lo_ || c == up_) && verify(a)) return a - anchor_;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t FindExactIn(std::string_view hay, std::string_view needle, std::size_t from) {
+  if (from > hay.size()) return std::string_view::npos;
+  if (needle.size() == 1) {
+    const void* hit = std::memchr(hay.data() + from, needle[0], hay.size() - from);
+    return hit == nullptr ? std::string_view::npos
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+  }
+  return hay.find(needle, from);
+}
+
+std::string_view LogView::Mid(Pos start, Pos count) const {
+  if (count <= 0) return {};
+  Pos first = std::max<Pos>(start, 1);
+  const Pos last = std::min<Pos>(start + count - 1, Length());
+  if (last < first) return {};
+  return text_.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+}
+
+bool LogView::WindowIs(Pos start, std::string_view expected) const {
+  if (start < 1) return false;
+  const Pos len = static_cast<Pos>(expected.size());
+  if (start + len - 1 > Length()) return false;
+  return text_.compare(static_cast<std::size_t>(start - 1), expected.size(), expected) == 0;
+}
+
+Pos LogView::Find(std::string_view needle, Pos from) const {
+  const Pos f = std::max<Pos>(from, 1);
+  if (f > Length() + 1) return 0;
+  const std::size_t at = FindExactIn(text_, needle, static_cast<std::size_t>(f - 1));
+  return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
+}
+
+Pos LogView::FindNoCase(const NoCaseNeedle& needle, Pos from) const {
+  const Pos f = std::max<Pos>(from, 1);
+  if (f > Length() + 1) return 0;
+  const std::size_t at = needle.FindIn(text_, static_cast<std::size_t>(f - 1));
+  return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
+}
+
+Pos LogView::FindChar(char c, Pos from) const { return Find(std::string_view(&c, 1), from); }
+
+namespace {
+template <std::size_t N, typename W>
+W& MemoFor(W (&memo)[N], char c, int lane) {
+  for (W& w : memo) {
+    if (w.c == c && w.lane == lane) return w;
+  }
+  for (W& w : memo) {
+    if (w.c == 0) {
+      w.c = c;
+      w.lane = lane;
+      return w;
+    }
+  }
+  memo[0] = W{};
+  memo[0].c = c;
+  memo[0].lane = lane;
+  return memo[0];
+}
+}  // namespace
+
+Pos LogView::WalkBackTo(char c, Pos from, int lane) const {
+  const Pos p = std::min<Pos>(from, Length());
+  if (p < 1) return 0;
+  Walk& memo = MemoFor(back_, c, lane);
+  // Only the stretch after the remembered start is new; before it the answer
+  // is the remembered one.
+  Pos floor = 0;
+  if (memo.from >= 1 && memo.from <= p) floor = memo.from;
+  const void* hit = memrchr(text_.data() + floor, c, static_cast<std::size_t>(p - floor));
+  Pos result;
+  if (hit != nullptr) {
+    result = static_cast<Pos>(static_cast<const char*>(hit) - text_.data()) + 1;
+  } else {
+    result = floor >= 1 ? memo.result : 0;
+  }
+  memo.from = p;
+  memo.result = result;
+  return result;
+}
+
+Pos LogView::WalkForwardTo(char c, Pos from, int lane) const {
+  const Pos f = std::max<Pos>(from, 1);
+  Walk& memo = MemoFor(forward_, c, lane);
+  if (memo.from >= 1 && memo.from <= f && f <= memo.result) return memo.result;
+  const Pos hit = FindChar(c, f);
+  memo.from = f;
+  memo.result = hit == 0 ? Length() + 1 : hit;
+  return memo.result;
+}
+
+Pos FindTagStart(const LogView& buf, Pos start) { return buf.WalkBackTo('<', start); }
+
+std::string NumberText(std::int64_t n) { return std::to_string(n); }
+
+std::string_view TrimBlanks(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  const std::size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace quillet

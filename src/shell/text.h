@@ -1,0 +1,113 @@
+// The log buffer as the scans see it, and the two searches every scan uses.
+//
+// Positions are 1-based, as in the log format: the first byte of the buffer is
+// position 1, the last is Length(). Position 0 is the virtual character before
+// the buffer and Length() + 1 the virtual character after it; walks that find
+// nothing stop there. Every accessor clips to the buffer, so a scan can compute
+// any offset without bounds checks of its own.
+//
+// Letter case is folded for ASCII only ('A'-'Z' equal 'a'-'z'); every other byte
+// compares exactly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+using Pos = std::int64_t;
+
+constexpr unsigned char FoldByte(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// True when a and b are equal with ASCII letter case ignored.
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+// True when `needle` occurs in `hay`, ASCII letter case ignored (an empty
+// needle occurs everywhere).
+bool ContainsNoCase(std::string_view hay, std::string_view needle);
+
+// A search text prepared once for the case-insensitive search: the scans look
+// for the same phrase millions of times.
+class NoCaseNeedle {
+ public:
+  explicit NoCaseNeedle(std::string_view needle);
+  std::string_view text() const { return text_; }
+  std::size_t size() const { return text_.size(); }
+
+  // 0-based offset of the first occurrence at or after `from`, or npos.
+  std::size_t FindIn(std::string_view hay, std::size_t from) const;
+
+ private:
+  std::string text_;     // the needle as given
+  std::string folded_;   // the needle with ASCII letters in lower case
+  std::size_t anchor_ = 0;  // the byte searched for first: the rarest one
+  unsigned char lo_ = 0, up_ = 0;  // the anchor byte in both cases
+};
+
+// Exact search, 0-based offset or npos.
+std::size_t FindExactIn(std::string_view hay, std::string_view needle, std::size_t from);
+
+// A read-only view of the log buffer with 1-based positions.
+class LogView {
+ public:
+  LogView() = default;
+  explicit LogView(std::string_view text) : text_(text) {}
+
+  std::string_view text() const { return text_; }
+  Pos Length() const { return static_cast<Pos>(text_.size()); }
+
+  // The character at `pos`, or '\0' outside 1..Length().
+  char At(Pos pos) const {
+    return (pos >= 1 && pos <= Length()) ? text_[static_cast<std::size_t>(pos - 1)] : '\0';
+  }
+
+  // `count` characters from `start`, clipped to the buffer.
+  std::string_view Mid(Pos start, Pos count) const;
+  // The characters from `first` to `last` inclusive, clipped; empty when last < first.
+  std::string_view Range(Pos first, Pos last) const { return Mid(first, last - first + 1); }
+  // A fixed window compared exactly: false when it would start before 1 or end
+  // after the buffer.
+  bool WindowIs(Pos start, std::string_view expected) const;
+
+  // First occurrence at or after `from` (from < 1 counts as 1): its position, or 0.
+  Pos Find(std::string_view needle, Pos from) const;
+  Pos FindNoCase(const NoCaseNeedle& needle, Pos from) const;
+  Pos FindChar(char c, Pos from) const;
+
+  // The walks of the token and quote rules. Backward: the last `c` at or before
+  // `from` (from beyond the end starts at the last character), 0 when none.
+  // Forward: the first `c` at or after `from`, Length() + 1 when none.
+  // A scan walks from hits that move forward through the buffer; the view
+  // remembers its last walk for each character so that a walk never reads the
+  // same stretch twice: a buffer with no "<" or quote for megabytes costs one
+  // pass, not one pass per hit.
+  // Callers that walk from several sequences of starts at once (the speaker's
+  // token and the target's, say) give each sequence its own `lane`, 0 to 7.
+  Pos WalkBackTo(char c, Pos from, int lane = 0) const;
+  Pos WalkForwardTo(char c, Pos from, int lane = 0) const;
+
+ private:
+  struct Walk {
+    char c = 0;
+    int lane = 0;
+    Pos from = -1;    // the start of the remembered walk
+    Pos result = -1;  // where it stopped
+  };
+  std::string_view text_;
+  mutable Walk back_[24];
+  mutable Walk forward_[24];
+};
+
+// The position of the last "<" at or before `start`; 0 when there is none.
+Pos FindTagStart(const LogView& buf, Pos start);
+
+// Decimal text of a number, as the captions and list lines write it.
+std::string NumberText(std::int64_t n);
+
+// The text with leading and trailing blanks (0x20 only) removed.
+std::string_view TrimBlanks(std::string_view s);
+
+}  // namespace quillet

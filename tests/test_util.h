@@ -1,0 +1,58 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/progress.h"
+
+namespace quillet::test {
+
+// A log line with the usual 25-character prefix.
+std::string Line(const std::string& event, const std::string& time = "16:41:02");
+// A header line followed by the given lines, each ended by "\n" (or "\r\n").
+std::string Log(const std::vector<std::string>& events, bool crlf = false);
+
+// A file under a fresh temporary folder, removed with the folder at exit.
+std::string TempPath(const std::string& name);
+std::string WriteTempFile(const std::string& name, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// Runs quillet-cli with the arguments; gives its exit status and outputs.
+struct CliResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+CliResult RunCli(const std::vector<std::string>& args);
+
+// Records every call of the progress protocol; can press "Cancelar" after a
+// given number of Show calls.
+class RecordingProgress : public Progress {
+ public:
+  explicit RecordingProgress(long cancelAfterShows = -1) : cancelAfter_(cancelAfterShows) {}
+  void Begin(double maximum) override {
+    maximum_ = maximum;
+    ++begins_;
+  }
+  void Yield() override { ++yields_; }
+  void Show(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
+    last_ = CaptionText(prefix, number, suffix);
+    lastValue_ = number;
+    ++shows_;
+    if (cancelAfter_ >= 0 && shows_ >= cancelAfter_) cancelled_ = true;
+  }
+  bool Cancelled() override { return cancelled_; }
+  void End() override { ++ends_; }
+
+  double maximum_ = -1;
+  long begins_ = 0, yields_ = 0, shows_ = 0, ends_ = 0;
+  std::string last_;
+  std::int64_t lastValue_ = -1;
+  bool cancelled_ = false;
+
+ private:
+  long cancelAfter_;
+};
+
+}  // namespace quillet::test

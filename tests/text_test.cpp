@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "shell/text.h"
+
+namespace quillet {
+namespace {
+
+TEST(NoCaseSearch, FindsEveryOccurrenceInAnyCase) {
+  const std::string hay = "xx SAY say Say sAy sa y";
+  const NoCaseNeedle needle("say");
+  std::vector<std::size_t> hits;
+  for (std::size_t at = needle.FindIn(hay, 0); at != std::string_view::npos; at = needle.FindIn(hay, at + 1)) {
+    hits.push_back(at);
+  }
+  EXPECT_EQ(hits, (std::vector<std::size_t>{3, 7, 11, 15}));
+}
+
+TEST(NoCaseSearch, FoldsAsciiOnly) {
+  // 0xC9 (É in Windows-1252) and 0xE9 (é) are different bytes.
+  EXPECT_FALSE(ContainsNoCase("caf\xC9", "caf\xE9"));
+  EXPECT_TRUE(ContainsNoCase("CAF\xE9", "caf\xE9"));
+  EXPECT_TRUE(ContainsNoCase("[x]", "[X]"));
+  EXPECT_FALSE(ContainsNoCase("@", "`"));  // 0x40 and 0x60 are not letters
+  EXPECT_TRUE(EqualNoCase("Log File STARTED", "log file started"));
+}
+
+TEST(NoCaseSearch, AgreesWithANaiveSearchOnRandomText) {
+  std::mt19937 rng(7);
+  const std::string alphabet = "sSaAyY_\" <>\n";
+  for (int round = 0; round < 200; ++round) {
+    std::string hay(static_cast<std::size_t>(rng() % 300), ' ');
+    for (char& c : hay) c = alphabet[rng() % alphabet.size()];
+    std::string needle(1 + rng() % 4, ' ');
+    for (char& c : needle) c = alphabet[rng() % alphabet.size()];
+    const NoCaseNeedle prepared(needle);
+    for (std::size_t from = 0; from <= hay.size(); from += 7) {
+      std::size_t naive = std::string_view::npos;
+      for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
+        if (EqualNoCase(std::string_view(hay).substr(i, needle.size()), needle)) {
+          naive = i;
+          break;
+        }
+      }
+      ASSERT_EQ(prepared.FindIn(hay, from), naive) << "needle '" << needle << "' from " << from;
+    }
+  }
+}
+
+TEST(LogView, PositionsAreOneBasedAndClipped) {
+  const LogView v("abc<def\"");
+  EXPECT_EQ(v.At(1), 'a');
+  EXPECT_EQ(v.At(0), '\0');
+  EXPECT_EQ(v.At(9), '\0');
+  EXPECT_EQ(v.Mid(3, 3), "c<d");
+  EXPECT_EQ(v.Mid(-1, 3), "a");
+  EXPECT_EQ(v.Mid(7, 10), "f\"");
+  EXPECT_EQ(v.Range(5, 4), "");
+  EXPECT_TRUE(v.WindowIs(4, "<def"));
+  EXPECT_FALSE(v.WindowIs(0, "abc"));   // begins before the buffer
+  EXPECT_FALSE(v.WindowIs(7, "f\"x"));  // ends after it
+  EXPECT_EQ(v.Find("def", 1), 5);
+  EXPECT_EQ(v.Find("def", 6), 0);
+  EXPECT_EQ(v.FindNoCase(NoCaseNeedle("DEF"), 1), 5);
+}
+
+TEST(LogView, WalksStopAtTheVirtualEnds) {
+  const LogView v("ab<cd<ef");
+  EXPECT_EQ(FindTagStart(v, 3), 3);  // a "<" at the start position itself
+  EXPECT_EQ(FindTagStart(v, 5), 3);
+  EXPECT_EQ(FindTagStart(v, 8), 6);
+  EXPECT_EQ(FindTagStart(v, 100), 6);  // beyond the end: from the last character
+  EXPECT_EQ(FindTagStart(v, 2), 0);    // none before: the virtual position 0
+  EXPECT_EQ(FindTagStart(v, 0), 0);
+  EXPECT_EQ(FindTagStart(v, -5), 0);
+  EXPECT_EQ(v.WalkForwardTo('"', 1), 9);  // none after: length + 1
+  EXPECT_EQ(v.WalkForwardTo('<', 4), 6);
+}
+
+TEST(LogView, RememberedWalksGiveTheSameAnswersAsFreshOnes) {
+  std::mt19937 rng(11);
+  std::string text(2000, 'x');
+  for (char& c : text) c = "x<\"y"[rng() % 4 == 0 ? rng() % 4 : 0];
+  const LogView remembered(text);
+  Pos from = 1;
+  for (int i = 0; i < 3000; ++i) {
+    from += static_cast<Pos>(rng() % 5) - 1;  // mostly forward, sometimes back
+    const LogView fresh(text);
+    ASSERT_EQ(remembered.WalkBackTo('<', from), fresh.WalkBackTo('<', from)) << from;
+    ASSERT_EQ(remembered.WalkForwardTo('"', from), fresh.WalkForwardTo('"', from)) << from;
+  }
+}
+
+TEST(TextHelpers, TrimRemovesBlanksOnly) {
+  EXPECT_EQ(TrimBlanks("  a b  "), "a b");
+  EXPECT_EQ(TrimBlanks("   "), "");
+  EXPECT_EQ(TrimBlanks("\ta\t"), "\ta\t");
+  EXPECT_EQ(NumberText(-12), "-12");
+}
+
+}  // namespace
+}  // namespace quillet
