@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a purpose needs, when they are missing.
+#   tools/deps.sh build   compilers, CMake, Qt 6 Widgets, GoogleTest
+#   tools/deps.sh run     build + Xvfb (to show the program where there is no display)
+#   tools/deps.sh bench   build + Google Benchmark, ripgrep, hyperfine
+#   tools/deps.sh fuzz    build + clang with its fuzzer and sanitizer runtimes
+set -euo pipefail
+packages=(cmake make g++ python3 libgtest-dev qt6-base-dev)
+for purpose in "$@"; do
+  case "$purpose" in
+    build) ;;
+    run) packages+=(xvfb xauth) ;;
+    bench) packages+=(libbenchmark-dev ripgrep hyperfine) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "deps.sh: unknown purpose: $purpose" >&2; exit 2 ;;
+  esac
+done
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
