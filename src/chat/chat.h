@@ -1,0 +1,100 @@
+// Chat: the decoder that turns the chat of a log into readable lines, its five
+// formatters, the AMX admin chat scan and the split of a finished line into
+// heading and message for the detail window.
+//
+// Every chat hit is an occurrence of "say" (letter case ignored) at position H.
+// The decoder tells the kind of the hit by fixed windows around H, compared
+// exactly:
+//
+//   public say    H - 2:  Q " say " Q
+//   team say      H - 2:  Q " say_team " Q
+//   admin say     H - 18: Q " triggered " Q "amx_tsay" Q   (or "amx_csay")
+//   private say   H - 18: Q " triggered " Q "amx_psay" Q
+//   server say    H - 9:  ": Server say " Q
+//
+// (Q is a double quote.) The speaker's name is read from the player token that
+// closes at H - 2 (public and team say) or H - 18 (admin and private say),
+// counting its fields from the token's end, so names come out right for
+// authentication ids of every length.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/app_state.h"
+#include "shell/lists.h"
+#include "shell/progress.h"
+#include "shell/text.h"
+
+namespace quillet {
+
+// The scan state the decoder hands to the formatter of each hit.
+struct ChatScanState {
+  std::string SpeakerName;   // the speaker's name as written in the log line
+  std::string TargetName;    // private say: the player the message went to
+  std::string MessageText;   // the message
+  Pos HitPos = 0;            // H: the "s" of "say"; written by the decoder only
+  Pos Cursor = 0;            // working position of the walks: the token's opening
+                             // quote, a private say's target token's closing
+                             // quote, then the message's closing quote
+  Pos MessageStart = 0;      // private say: where the message begins
+  std::int64_t PlayerIndex = 0;  // public and team say: the speaker's index in the
+                                 // player list (-1 when not in it)
+};
+
+// What the formatters read besides the buffer: the player list with its
+// selection and the filter boxes, with the Find Word text prepared once.
+class ChatContext {
+ public:
+  ChatContext(const PlayerList& players, const ChatFilters& filters);
+  const PlayerList& players() const { return players_; }
+  const ChatFilters& filters() const { return filters_; }
+  // The Find Word box: an empty box lets every message through; otherwise the
+  // message must contain its text, letter case ignored (blanks count).
+  bool MessagePasses(std::string_view message) const;
+
+ private:
+  const PlayerList& players_;
+  const ChatFilters& filters_;
+  NoCaseNeedle findWord_;
+};
+
+// The formatters: each reads the hit at state.HitPos and appends at most one
+// line to `results`.
+void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
+void DecodeSayTeam(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
+void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
+void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
+void DecodeServerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
+
+// "Decode Chat". With no player selected it does nothing at all (no progress,
+// `results` untouched) and returns false. Otherwise it clears `results`, sets
+// up the progress with the buffer's length, and visits every hit: one Yield,
+// the classification and formatter, the caption "decodificando chat " + H,
+// then the cancel test. A cancel keeps the lines found so far.
+bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters& filters,
+                std::vector<std::string>& results, Progress& progress);
+
+// "View Amx_Chat": one line per amx_chat event, "(PLAYER) " name ": " message,
+// or "(SERVER): " message for the server console. Returns the lines found (all
+// of them, or those found before a cancel). Progress: Begin with the buffer's
+// length; per step a Yield, the cancel test, then the caption
+// "Decodif. amx_chat " + the next search position (0 after the last hit).
+std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress);
+
+// A finished line split for the detail window: the heading between "<  " and
+// "  >", and the message. `found` is false for a line without any marker; the
+// detail window then does not open.
+struct LineDetail {
+  bool found = false;
+  std::string heading;
+  std::string text;
+};
+
+// A line of the chat result list.
+LineDetail SplitResultLine(std::string_view line);
+// A line of the AMX chat list.
+LineDetail SplitAmxLine(std::string_view line);
+
+}  // namespace quillet
