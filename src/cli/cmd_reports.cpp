@@ -1,9 +1,60 @@
 #include "cli/cli.h"
+#include "reports/cvars.h"
+#include "reports/player_finder.h"
+#include "reports/player_info.h"
+#include "reports/scores.h"
 
 namespace quillet::cli {
 
-int CmdScores(const Args&, Io io) { return UsageError(io, "not built yet"); }
-int CmdCvars(const Args&, Io io) { return UsageError(io, "not built yet"); }
-int CmdPlayerInfo(const Args&, Io io) { return UsageError(io, "not built yet"); }
+namespace {
+void PrintIndented(std::ostream& out, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    out.put('\t');
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out.put('\n');
+  }
+}
+}  // namespace
+
+int CmdScores(const Args& args, Io io) {
+  if (args.size() != 1) return UsageError(io, "scores takes LOG");
+  LoadedLog log;
+  if (const int rc = LoadLog(args[0], log, io); rc != 0) return rc;
+  // The scores run on any buffer; the player list is there for a valid log only.
+  const LogView view(log.buffer);
+  log.header = ReadLogHeader(view);
+  if (log.header.valid) FindPlayers(view, log.players);
+  const ScoresTable table = BuildScoresTable(LogView(log.buffer), log.players);
+  PrintLines(io.out, {table.ctCaption});
+  PrintIndented(io.out, table.ct);
+  PrintLines(io.out, {table.terroristCaption});
+  PrintIndented(io.out, table.terrorist);
+  return 0;
+}
+
+int CmdCvars(const Args& args, Io io) {
+  if (args.size() != 1) return UsageError(io, "cvars takes LOG");
+  LoadedLog log;
+  if (const int rc = LoadValidLog(args[0], log, io); rc != 0) return rc;
+  PrintLines(io.out, ScanServerVars(LogView(log.buffer)));
+  return 0;
+}
+
+int CmdPlayerInfo(const Args& args, Io io) {
+  if (args.size() != 2) return UsageError(io, "player-info takes LOG NAME");
+  LoadedLog log;
+  if (const int rc = LoadValidLog(args[0], log, io); rc != 0) return rc;
+  const std::string& name = args[1];
+  if (!log.players.Contains(name)) {
+    io.err << "no such player: " << name << "\n";
+    return 1;
+  }
+  const PlayerEvents events = ScanPlayerEvents(LogView(log.buffer), log.players, name);
+  const PlayerInfoCaptions captions = MakePlayerInfoCaptions(events);
+  PrintLines(io.out, std::vector<std::string>(captions.label2.begin(), captions.label2.end()));
+  PrintLines(io.out, {captions.weapons});
+  PrintIndented(io.out, captions.victims);
+  return 0;
+}
 
 }  // namespace quillet::cli

@@ -1,0 +1,21 @@
+// The server variables: every logged cvar setting as `name = value`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/progress.h"
+#include "shell/text.h"
+
+namespace quillet {
+
+// Runs the "Server Vars" scan without a window: progress set-up (maximum =
+// buffer length), then one line per occurrence of `: Server cvar "` (letter
+// case ignored, anywhere in the buffer), in log order, each `name = value`
+// with the name up to the next double quote and the value from five
+// characters after that quote up to the next one (a missing quote takes the
+// text to the buffer's end). Caption "Scanning Vars." + position after each
+// step, the last one `Scanning Vars.0`; a cancel keeps the lines found so far.
+std::vector<std::string> ScanServerVars(const LogView& buf, Progress& progress = NoProgress());
+
+}  // namespace quillet

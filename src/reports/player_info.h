@@ -1,0 +1,63 @@
+// The dossier of one player: the player event scan and the captions of the
+// player info window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/lists.h"
+#include "shell/progress.h"
+#include "shell/text.h"
+
+namespace quillet {
+
+// What the scan collects about one player. The collections keep the order in
+// which their items were found; all but the damages hold each text once.
+struct PlayerEvents {
+  std::vector<std::string> names;    // the chosen name first, then every name reached through a rename
+  std::vector<std::string> userIds;  // every user id text of the player's tokens
+  std::vector<std::string> damages;  // the damage text of every hit, repeats included
+  std::vector<std::string> weapons;  // the weapons of the player's kills and hits
+  std::vector<std::string> victims;  // the names of the players the player killed
+  std::string lastAddress;           // the address of the last connect line, "" when none
+  std::string lastAction = "Last Action: ";  // the last event met, as the window shows it
+  std::int64_t kills = 0;
+  std::int64_t deaths = 0;
+  std::vector<std::string> addedPlayers;  // names this scan added to the player list, in order
+};
+
+// Runs the player event scan for `name` without a window: progress set-up
+// (maximum = buffer length), then every double quote followed by the tracked
+// name (letter case ignored) is read as the player's token or as the new name
+// of a rename line; renames are followed both ways, a rename line's new name
+// sends the scan back to the buffer's start under the old name at most once
+// per line, so the scan always ends. Names reached through renames are added
+// to `players` (once). Caption "Analizing Info." + position after each step;
+// a cancel keeps what was collected. Ends with the progress end.
+PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::string_view name,
+                              Progress& progress = NoProgress());
+
+// The player info window as the scan leaves it.
+struct PlayerInfoCaptions {
+  // Label2(0..5): names, user ids, address, frags, efficiency, last action.
+  std::array<std::string, 6> label2;
+  std::string weapons;               // Text1: every weapon, quoted
+  std::vector<std::string> victims;  // List5
+};
+
+// Writes the scan's results into the window's captions: "Name: "/"Names: "
+// with ` " name " , ` per name, "ID:"/"IDs:" with ` <id>` per user id,
+// "IP: " + address or "IP: Not Found !", "Frags: kills/deaths", "Efficiency: N %"
+// (the damages summed with the sum rounded to the nearest whole number, a half
+// to the even one, after each addition, then the floor of sum / count) or
+// "Efficiency:" without hits, and the last action.
+PlayerInfoCaptions MakePlayerInfoCaptions(const PlayerEvents& events);
+
+// The numeric value of a damage text: leading blanks skipped, an optional
+// sign, digits and an optional "." with digits; 0 when no number begins it.
+double LeadingNumber(std::string_view text);
+
+}  // namespace quillet

@@ -1,0 +1,258 @@
+#include "reports/scores.h"
+
+#include "reports/token.h"
+
+namespace quillet {
+
+namespace {
+
+// A forward search whose last answer is kept: a scan that asks again from a
+// later start before that answer gets it without reading the text again.
+class RememberedSearch {
+ public:
+  RememberedSearch(const LogView& buf, const NoCaseNeedle& needle) : buf_(buf), needle_(needle) {}
+  Pos Next(Pos from) {
+    if (from < 1) from = 1;
+    if (from_ >= 1 && from_ <= from && (result_ == 0 || from <= result_)) return result_;
+    from_ = from;
+    result_ = buf_.FindNoCase(needle_, from);
+    return result_;
+  }
+
+ private:
+  const LogView& buf_;
+  const NoCaseNeedle& needle_;
+  Pos from_ = -1;
+  Pos result_ = -1;
+};
+
+// The score text of a team line: from `start` up to the next double quote.
+std::string_view ScoreText(const LogView& buf, Pos start) {
+  return buf.Range(start, buf.WalkForwardTo('"', start) - 1);
+}
+
+// Reads both teams' scores into the captions; the last team line of each side wins.
+void ScanScoreLines(const LogView& buf, ScoresTable& table, Progress& progress) {
+  static const NoCaseNeedle kTeamLine(": Team \"");
+  Pos p = 1;
+  while (p > 0) {
+    progress.Yield();
+    p = buf.FindNoCase(kTeamLine, p);
+    if (p > 0) {
+      if (buf.WindowIs(p + 8, "CT\"")) {
+        table.ctCaption = "Team CT scored ";
+        table.ctCaption += ScoreText(buf, p + 20);
+        table.ctCaption += ' ';
+      } else if (buf.WindowIs(p + 8, "TERRORIST\"")) {
+        table.terroristCaption = "Team TERRORIST scored ";
+        table.terroristCaption += ScoreText(buf, p + 27);
+        table.terroristCaption += ' ';
+      }
+      p += 1;
+    }
+    if (progress.Cancelled()) break;
+    progress.Show("Scanning Scores ", p);
+  }
+}
+
+// Per-player counts since the last restart, indexed like the player list.
+struct FragTables {
+  std::vector<std::int64_t> frags, deaths;
+  std::vector<std::string> team;
+  explicit FragTables(std::size_t n) : frags(n, 0), deaths(n, 0), team(n, "0") {}
+  void Reset() {
+    std::fill(frags.begin(), frags.end(), 0);
+    std::fill(deaths.begin(), deaths.end(), 0);
+    std::fill(team.begin(), team.end(), std::string("0"));
+  }
+};
+
+// Where a name counts: whether an item equals it, and the first item that
+// contains it with letter case ignored.
+struct NameSlot {
+  bool listed = false;
+  Index first = -1;
+};
+
+class NameSlots {
+ public:
+  explicit NameSlots(const PlayerList& players) : players_(players), lookup_(players.items()) {}
+  NameSlot Of(const std::string& name) {
+    const auto it = known_.find(name);
+    if (it != known_.end()) return it->second;
+    NameSlot slot;
+    slot.listed = !IsNotInListOfPlayers(name);
+    slot.first = lookup_.Find(name);
+    known_.emplace(name, slot);
+    return slot;
+  }
+
+ private:
+  bool IsNotInListOfPlayers(std::string_view name) const {
+    // The list's own exact look-up answers like IsNotInList, the empty text
+    // aside, which never reaches here.
+    return !players_.Contains(name);
+  }
+  const PlayerList& players_;
+  FirstContainingLookup lookup_;
+  std::unordered_map<std::string, NameSlot, TextHash, std::equal_to<>> known_;
+};
+
+void ScanFrags(const LogView& buf, const PlayerList& players, FragTables& tables, Progress& progress) {
+  static const NoCaseNeedle kLineStart("\nL ");
+  static const NoCaseNeedle kKill("\" killed \"");
+  static const NoCaseNeedle kSuicide("\" committed suicide with \"");
+  constexpr std::string_view kRestart = ": World triggered \"Restart_Round_(";
+  const Pos killLength = static_cast<Pos>(kKill.size());
+  const Pos suicideLength = static_cast<Pos>(kSuicide.size());
+
+  RememberedSearch lines(buf, kLineStart);
+  RememberedSearch lineEnds(buf, kLineStart);
+  RememberedSearch kills(buf, kKill);
+  RememberedSearch suicides(buf, kSuicide);
+  NameSlots slots(players);
+  std::string name, userId, team, victimName, victimUserId, victimTeam;
+
+  Pos p = 1;
+  while (p > 0) {
+    progress.Yield();
+    p = lines.Next(p);
+    if (p > 0) {
+      if (buf.WindowIs(p + 24, kRestart)) {
+        tables.Reset();
+      } else if (buf.At(p + 26) == '"') {
+        // The line text runs from the token's first character to just before
+        // the next line start (to the buffer's end on the last line).
+        const Pos first = p + 27;
+        Pos next = lines.Next(p + 1);
+        if (next != 0 && next < first) next = lineEnds.Next(first);
+        const Pos last = next == 0 ? buf.Length() : next - 1;
+
+        const Pos k = kills.Next(first);
+        if (k != 0 && k + killLength - 1 <= last) {
+          const Pos victimStart = k + killLength;
+          const Pos victimQuote = std::min(buf.WalkForwardTo('"', victimStart), last + 1);
+          name.clear(), userId.clear(), team.clear();
+          victimName.clear(), victimUserId.clear(), victimTeam.clear();
+          SplitPlayerToken(buf.Range(first, k - 1), name, userId, team);
+          SplitPlayerToken(buf.Range(victimStart, victimQuote - 1), victimName, victimUserId, victimTeam);
+          if (!name.empty()) {
+            const NameSlot killer = slots.Of(name);
+            if (killer.listed && killer.first >= 0) {
+              const auto g = static_cast<std::size_t>(killer.first);
+              tables.frags[g] += (team == victimTeam) ? -1 : 1;
+              tables.team[g] = team;
+            }
+          }
+          if (!victimName.empty()) {
+            const NameSlot victim = slots.Of(victimName);
+            if (victim.listed && victim.first >= 0) {
+              const auto g = static_cast<std::size_t>(victim.first);
+              tables.deaths[g] += 1;
+              tables.team[g] = victimTeam;
+            }
+          }
+        } else {
+          const Pos s = suicides.Next(first);
+          if (s != 0 && s + suicideLength - 1 <= last) {
+            name.clear(), userId.clear(), team.clear();
+            SplitPlayerToken(buf.Range(first, s - 1), name, userId, team);
+            if (!name.empty()) {
+              const NameSlot self = slots.Of(name);
+              if (self.first >= 0) {
+                const auto g = static_cast<std::size_t>(self.first);
+                tables.frags[g] -= 1;
+                tables.deaths[g] += 1;
+                tables.team[g] = team;
+              }
+            }
+          }
+        }
+      }
+      p += 1;
+    }
+    if (progress.Cancelled()) break;
+    progress.Show("Analizing info.", p);
+  }
+}
+
+}  // namespace
+
+ScoresTable BuildScoresTable(const LogView& buf, const PlayerList& players, Progress& progress) {
+  ScoresTable table;
+  progress.Begin(static_cast<double>(buf.Length()));
+  FragTables tables(players.size());
+  ScanScoreLines(buf, table, progress);
+  if (!progress.Cancelled()) {
+    ScanFrags(buf, players, tables, progress);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      progress.Yield();
+      std::string line = players.at(i);
+      line += "    ";
+      line += NumberText(tables.frags[i]);
+      line += '/';
+      line += NumberText(tables.deaths[i]);
+      (tables.team[i] == "CT" ? table.ct : table.terrorist).push_back(std::move(line));
+    }
+  }
+  progress.End();
+  return table;
+}
+
+// Every item's three-letter pieces, folded, with the indexes of the items
+// that hold them in increasing order.
+struct FirstContainingLookup::PieceIndex {
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> holders;
+};
+
+namespace {
+std::uint32_t PieceAt(std::string_view s, std::size_t i) {
+  return (static_cast<std::uint32_t>(FoldByte(static_cast<unsigned char>(s[i]))) << 16) |
+         (static_cast<std::uint32_t>(FoldByte(static_cast<unsigned char>(s[i + 1]))) << 8) |
+         static_cast<std::uint32_t>(FoldByte(static_cast<unsigned char>(s[i + 2])));
+}
+}  // namespace
+
+FirstContainingLookup::FirstContainingLookup(const std::vector<std::string>& items) : items_(items) {}
+FirstContainingLookup::~FirstContainingLookup() = default;
+
+Index FirstContainingLookup::Find(std::string_view text) {
+  const auto it = known_.find(text);
+  if (it != known_.end()) return it->second;
+  const Index found = Compute(text);
+  known_.emplace(std::string(text), found);
+  return found;
+}
+
+void FirstContainingLookup::BuildIndex() {
+  pieces_ = std::make_unique<PieceIndex>();
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const std::string& item = items_[i];
+    for (std::size_t j = 0; j + 3 <= item.size(); ++j) {
+      std::vector<std::uint32_t>& holders = pieces_->holders[PieceAt(item, j)];
+      if (holders.empty() || holders.back() != i) holders.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+}
+
+Index FirstContainingLookup::Compute(std::string_view text) {
+  // Texts shorter than a piece are rare (a name of one or two letters); the
+  // list is walked for them.
+  if (text.size() < 3) return FindInList(0, items_, text, false);
+  if (!pieces_) BuildIndex();
+  // An item that contains the text holds every piece of it, so the holders of
+  // the text's rarest piece, in order, are the only candidates.
+  const std::vector<std::uint32_t>* fewest = nullptr;
+  for (std::size_t j = 0; j + 3 <= text.size(); ++j) {
+    const auto it = pieces_->holders.find(PieceAt(text, j));
+    if (it == pieces_->holders.end()) return -1;
+    if (fewest == nullptr || it->second.size() < fewest->size()) fewest = &it->second;
+  }
+  const NoCaseNeedle needle(text);
+  for (const std::uint32_t i : *fewest) {
+    if (needle.FindIn(items_[i], 0) != std::string_view::npos) return static_cast<Index>(i);
+  }
+  return -1;
+}
+
+}  // namespace quillet

@@ -1,0 +1,59 @@
+// The scores table: each team's score and, for every player of the player
+// list, the frags and deaths counted since the last restart of the game.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/lists.h"
+#include "shell/progress.h"
+#include "shell/text.h"
+
+namespace quillet {
+
+// What the scores window shows: the two frame captions and the two lists.
+struct ScoresTable {
+  std::string ctCaption = "TEAM CT scored ";                // Frame1
+  std::string terroristCaption = "TEAM TERRORIST scored ";  // Frame2
+  std::vector<std::string> ct;         // List1: players whose last team was exactly "CT"
+  std::vector<std::string> terrorist;  // List2: every other player
+};
+
+// Runs the whole "Scores Table" command over the buffer without a window:
+// progress set-up (maximum = buffer length), the score-line scan (caption
+// "Scanning Scores " + position), then, unless it was cancelled, the frag scan
+// (caption "Analizing info." + position) and one list line per player,
+// `name    frags/deaths`, in player-list order; then the progress end. A cancel
+// in the frag scan still writes the lines with the counts reached. The tables
+// are as long as the player list, however long it is.
+ScoresTable BuildScoresTable(const LogView& buf, const PlayerList& players, Progress& progress = NoProgress());
+
+// The first item of a list, from index 0, that contains a text with ASCII
+// letter case ignored: the answer of FindInList(0, items, text, false),
+// remembered per text and found through an index of the items' three-letter
+// pieces instead of a walk of the whole list. The list must not change while
+// the lookup lives.
+class FirstContainingLookup {
+ public:
+  explicit FirstContainingLookup(const std::vector<std::string>& items);
+  ~FirstContainingLookup();
+  FirstContainingLookup(const FirstContainingLookup&) = delete;
+  FirstContainingLookup& operator=(const FirstContainingLookup&) = delete;
+
+  Index Find(std::string_view text);
+
+ private:
+  Index Compute(std::string_view text);
+  void BuildIndex();
+
+  const std::vector<std::string>& items_;
+  std::unordered_map<std::string, Index, TextHash, std::equal_to<>> known_;
+  struct PieceIndex;
+  std::unique_ptr<PieceIndex> pieces_;  // built at the first look-up that needs it
+};
+
+}  // namespace quillet
