@@ -1,0 +1,214 @@
+// Reading a log whole, saving a list of lines, and the header check.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "logio/file_io.h"
+#include "logio/header.h"
+#include "test_util.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Line;
+using test::Log;
+using test::ReadFile;
+using test::TempPath;
+using test::WriteTempFile;
+
+// ---- LoadTextFile ---------------------------------------------------------
+
+TEST(LoadTextFile, ReadsTheFileBytesUnchanged) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty.log", ""},
+      {"lf.log", "L one\nL two\n"},
+      {"crlf.log", "L one\r\nL two\r\n"},
+      {"no-final-eol.log", "L one\nL two"},
+      {"binary.log", std::string("a\0b\xFF\xC9\r\r\n\x1A z", 11)},
+      {".hidden.log", "hidden but found\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = WriteTempFile(std::string("load/") + c.name, c.bytes);
+    std::string target = "previous text";
+    EXPECT_TRUE(LoadTextFile(target, path, false)) << c.name;
+    EXPECT_EQ(target, c.bytes) << c.name;
+    EXPECT_EQ(FileSizeOf(path), static_cast<long long>(c.bytes.size()));
+
+    std::string appended = "before|";
+    EXPECT_TRUE(LoadTextFile(appended, path, true)) << c.name;
+    EXPECT_EQ(appended, "before|" + c.bytes) << c.name;
+  }
+}
+
+TEST(LoadTextFile, ReadsAFileLargerThanOneReadChunk) {
+  std::string big;
+  for (int i = 0; big.size() < 3u * 1024 * 1024 + 17; ++i) big += Line("\"P<" + std::to_string(i) + "><BOT><CT>\" say \"x\"") + "\n";
+  const std::string path = WriteTempFile("load/big.log", big);
+  std::string target;
+  ASSERT_TRUE(LoadTextFile(target, path, false));
+  EXPECT_EQ(target, big);
+}
+
+TEST(LoadTextFile, LeavesTheTargetAsItWasWhenThereIsNoRegularFile) {
+  const std::string folder = TempPath("load/a-folder");
+  fs::create_directories(folder);
+  const std::string fifo = TempPath("load/a-fifo.log");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // nobody writes to it: opening it to read would block
+
+  const std::string paths[] = {TempPath("load/missing.log"), folder, fifo, "", "/dev/null"};
+  for (const std::string& path : paths) {
+    std::string target = "kept";
+    EXPECT_FALSE(LoadTextFile(target, path, false)) << path;
+    EXPECT_EQ(target, "kept") << path;
+    EXPECT_FALSE(LoadTextFile(target, path, true)) << path;
+    EXPECT_EQ(target, "kept") << path;
+    const FileResult r = ReadWholeFile(path, target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty()) << "a reason for " << path;
+    EXPECT_EQ(FileSizeOf(path), -1) << path;
+    EXPECT_FALSE(IsRegularFile(path)) << path;
+  }
+  std::string unused;
+  EXPECT_EQ(ReadWholeFile(TempPath("load/missing.log"), unused).error, "No such file or directory");
+}
+
+// ---- SaveTextFile ---------------------------------------------------------
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SaveTextFile, WritesEachItemFollowedByCarriageReturnAndLineFeed) {
+  fs::create_directories(TempPath("save"));
+  struct Case {
+    std::vector<std::string> items;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {{}, ""},  // an empty list gives an empty file
+      {{"one"}, "one\r\n"},
+      {{"[CT] Bob :  hello", "", "  blanks  ", "caf\xC9 \xE2\x82\xAC"},
+       "[CT] Bob :  hello\r\n\r\n  blanks  \r\ncaf\xC9 \xE2\x82\xAC\r\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = TempPath("save/result" + std::to_string(n++));  // no extension: used as typed
+    EXPECT_TRUE(SaveTextFile(c.items, path, false));
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(ReadFile(path), c.bytes);
+  }
+  EXPECT_EQ(FilesIn(TempPath("save")), (std::vector<std::string>{"result0", "result1", "result2"}))
+      << "no temporary file is left behind";
+}
+
+TEST(SaveTextFile, ReplacesAnExistingFileAndReadsBackLineByLine) {
+  const std::string path = WriteTempFile("replace/chat.log", std::string(5000, 'x') + "\nold tail\n");
+  const std::vector<std::string> items = {"first", "second line", "third"};
+  ASSERT_TRUE(SaveTextFile(items, path, false));
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(saved, "first\r\nsecond line\r\nthird\r\n");
+  std::vector<std::string> back;
+  for (std::size_t at = 0; at < saved.size();) {
+    const std::size_t eol = saved.find("\r\n", at);
+    back.push_back(saved.substr(at, eol - at));
+    at = eol + 2;
+  }
+  EXPECT_EQ(back, items);
+
+  ASSERT_TRUE(SaveTextFile({"fourth"}, path, true));  // append
+  EXPECT_EQ(ReadFile(path), "first\r\nsecond line\r\nthird\r\nfourth\r\n");
+  EXPECT_EQ(FilesIn(TempPath("replace")), (std::vector<std::string>{"chat.log"}));
+}
+
+TEST(SaveTextFile, AFailureGivesTheReasonAndLeavesNoPartialFile) {
+  const std::string plain = WriteTempFile("fail/plain.txt", "a regular file\n");
+  const std::string folderTarget = TempPath("fail/folder.log");
+  fs::create_directories(folderTarget);
+  WriteTempFile("fail/folder.log/inside.txt", "keep me");
+
+  const std::string targets[] = {plain + "/out.log", TempPath("fail/no/such/folder/out.log"), folderTarget};
+  for (const std::string& target : targets) {
+    const FileResult r = WriteLines({"line"}, target, false);
+    EXPECT_FALSE(r.ok) << target;
+    EXPECT_FALSE(r.error.empty()) << target;
+    EXPECT_FALSE(SaveTextFile({"line"}, target, false)) << target;
+  }
+  EXPECT_EQ(WriteLines({"line"}, plain + "/out.log", false).error, "Not a directory");
+  EXPECT_EQ(ReadFile(plain), "a regular file\n");
+  EXPECT_EQ(ReadFile(folderTarget + "/inside.txt"), "keep me");
+  EXPECT_EQ(FilesIn(TempPath("fail")), (std::vector<std::string>{"folder.log", "plain.txt"}));
+}
+
+TEST(SaveTextFile, AFolderThatCannotBeWrittenLeavesTheExistingTargetIntact) {
+  // The process runs as root, for whom permission bits do not stop a write;
+  // /proc is a folder that nobody can create files in.
+  const std::string target = "/proc/version";
+  const std::string before = ReadFile(target);
+  if (before.empty()) GTEST_SKIP() << "no /proc here";
+  const FileResult r = WriteLines({"overwritten?"}, target, false);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_EQ(ReadFile(target), before);
+}
+
+// ---- ReadLogHeader --------------------------------------------------------
+
+TEST(ReadLogHeader, TakesDateAndTimeBeforeTheFirstPhrase) {
+  const std::string header = Line("Log file started (file \"logs/L1018000.log\") (game \"cstrike\")", "16:40:12");
+  struct Case {
+    const char* what;
+    std::string buffer;
+    bool valid;
+    const char* date;
+    const char* time;
+  };
+  const std::string filler(40000, 'x');
+  const Case cases[] = {
+      {"normal", Log({Line("\"Nadia<12><STEAM_0:0:7><CT>\" say \"hi\"")}), true, "10/18/2007", "16:40:12"},
+      {"capitals", "L 12/31/1999 - 23:59:59: LOG FILE STARTED (game \"cstrike\")\n", true, "12/31/1999", "23:59:59"},
+      {"mixed case", "L 01/02/2003 - 04:05:06: lOG fILE sTARTED\r\n", true, "01/02/2003", "04:05:06"},
+      {"another game", "L 10/18/2007 - 16:40:12: Log file started (game \"valve\")\n", true, "10/18/2007", "16:40:12"},
+      {"stray bytes in front", std::string("\xEF\xBB\xBF\0\r\n", 6) + header + "\n", true, "10/18/2007", "16:40:12"},
+      {"phrase at 24", std::string(23, '#') + "Log file started", true, "##########", "########"},
+      {"phrase at 23", std::string(22, '#') + "Log file started", false, "", ""},
+      {"phrase at 1", "Log file started\n" + header + "\n", false, "", ""},
+      {"first phrase too early, proper header later", "x Log file started\n" + header, false, "", ""},
+      {"phrase after 32767", filler + "\n" + header + "\n", true, "10/18/2007", "16:40:12"},
+      {"only the game tag", "L 10/18/2007 - 16:40:12: (game \"cstrike\")\n", false, "", ""},
+      {"phrase cut short", "L 10/18/2007 - 16:40:12: Log file starte", false, "", ""},
+      {"empty", "", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    const LogHeader h = ReadLogHeader(LogView(c.buffer));
+    EXPECT_EQ(h.valid, c.valid) << c.what;
+    EXPECT_EQ(h.date, c.date) << c.what;
+    EXPECT_EQ(h.time, c.time) << c.what;
+  }
+}
+
+TEST(ReadLogHeader, ReadsTheGeneratedSamples) {
+  for (const char* name : {"sample.log", "sample-crlf.log"}) {
+    std::string text;
+    ASSERT_TRUE(LoadTextFile(text, std::string(QUILLET_SOURCE_DIR) + "/examples/" + name, false)) << name;
+    const LogHeader h = ReadLogHeader(LogView(text));
+    EXPECT_TRUE(h.valid) << name;
+    EXPECT_EQ(h.date, "10/18/2007");
+    EXPECT_EQ(h.time, "16:40:12");
+  }
+}
+
+}  // namespace
+}  // namespace quillet
