@@ -1,0 +1,155 @@
+// quillet-cli end to end: header, players, usage, and the error paths.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "test_util.h"
+
+namespace quillet {
+namespace {
+
+using test::CliResult;
+using test::ReadFile;
+using test::RunCli;
+using test::TempPath;
+using test::WriteTempFile;
+
+std::string Fixture(const std::string& name) { return std::string(QUILLET_FIXTURES) + "/foundation/" + name; }
+
+std::string ToCrLf(const std::string& lf) {
+  std::string out;
+  for (const char c : lf) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST(CliFoundation, HeaderPrintsDateAndTime) {
+  struct Case {
+    const char* fixture;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"steam-ids.log", "Date: 03/09/2024\nTime: 21:05:33\n"},
+      {"ten-digit-ids.log", "Date: 10/18/2007\nTime: 16:40:12\n"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = RunCli({"header", Fixture(c.fixture)});
+    EXPECT_EQ(r.status, 0) << c.fixture;
+    EXPECT_EQ(r.out, c.expected) << c.fixture;
+    EXPECT_EQ(r.err, "") << c.fixture;
+    const std::string crlf = WriteTempFile(std::string("cli-found/crlf-") + c.fixture, ToCrLf(ReadFile(Fixture(c.fixture))));
+    EXPECT_EQ(RunCli({"header", crlf}).out, c.expected) << c.fixture << " (CR LF)";
+  }
+}
+
+TEST(CliFoundation, PlayersPrintsTheSortedPlayerList) {
+  struct Case {
+    const char* fixture;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Bobby comes before Bob in the log, so Bob is not hidden by him; the
+      // console's token gives "Console", the bare server token nothing.
+      {"steam-ids.log", "  spaced  \na<b\nBob\nbob\nBobby\nConsole\nGrant\nNadia\nZo\xC3\xAB\n"},
+      {"ten-digit-ids.log", "Oldname\nOther\nPlayer\nx\n"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = RunCli({"players", Fixture(c.fixture)});
+    EXPECT_EQ(r.status, 0) << c.fixture;
+    EXPECT_EQ(r.out, c.expected) << c.fixture;
+    EXPECT_EQ(r.err, "") << c.fixture;
+    const std::string crlf = WriteTempFile(std::string("cli-found/crlf-") + c.fixture, ToCrLf(ReadFile(Fixture(c.fixture))));
+    EXPECT_EQ(RunCli({"players", crlf}).out, c.expected) << c.fixture << " (CR LF)";
+  }
+}
+
+TEST(CliFoundation, AValidLogWithoutPlayersPrintsNothing) {
+  const std::string path = WriteTempFile("cli-found/header-only.log",
+                                         "L 10/18/2007 - 16:40:12: Log file started (game \"cstrike\")\n");
+  const CliResult r = RunCli({"players", path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(CliFoundation, ALogThatCannotBeReadExitsTwoNamingThePathAndReason) {
+  const std::string folder = TempPath("cli-found/a-folder.log");
+  std::filesystem::create_directories(folder);
+  const std::string missing = TempPath("cli-found/missing.log");
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {{missing, "No such file or directory"}, {folder, "Is a directory"}};
+  for (const char* command : {"header", "players"}) {
+    for (const Case& c : cases) {
+      const CliResult r = RunCli({command, c.path});
+      EXPECT_EQ(r.status, 2) << command << " " << c.path;
+      EXPECT_EQ(r.out, "") << command << " " << c.path;
+      EXPECT_NE(r.err.find(c.path), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+  }
+}
+
+TEST(CliFoundation, ABufferWithoutTheHeaderPhraseIsNotALog) {
+  const std::string cases[] = {
+      WriteTempFile("cli-found/empty.log", ""),
+      WriteTempFile("cli-found/tag-only.log", "L 10/18/2007 - 16:40:12: (game \"cstrike\")\n\"Bob<1><BOT><CT>\" say \"x\"\n"),
+      WriteTempFile("cli-found/too-early.log", "Log file started\nL 10/18/2007 - 16:40:12: Log file started\n"),
+  };
+  for (const char* command : {"header", "players"}) {
+    for (const std::string& path : cases) {
+      const CliResult r = RunCli({command, path});
+      EXPECT_EQ(r.status, 1) << command << " " << path;
+      EXPECT_EQ(r.out, "") << command << " " << path;
+      EXPECT_EQ(r.err, "Not a Cs Log !\n") << command << " " << path;
+    }
+  }
+}
+
+TEST(CliFoundation, WrongUsageExitsTwoWithTheUsageOnStandardError) {
+  const std::string log = Fixture("steam-ids.log");
+  const std::vector<std::string> cases[] = {
+      {},
+      {"no-such-command", log},
+      {"header"},
+      {"players"},
+      {"header", log, "extra"},
+      {"players", log, log},
+      {"--no-such-option"},
+  };
+  for (const auto& args : cases) {
+    const CliResult r = RunCli(args);
+    std::string shown;
+    for (const std::string& a : args) shown += a + " ";
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_NE(r.err.find("usage: quillet-cli COMMAND LOG [OPTIONS]"), std::string::npos) << shown << r.err;
+  }
+}
+
+TEST(CliFoundation, HelpAndVersionGoToStandardOutput) {
+  const CliResult help = RunCli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("usage: quillet-cli COMMAND LOG [OPTIONS]\n", 0), 0u) << help.out;
+  for (const char* command : {"header LOG", "players LOG", "chat LOG", "amx-chat LOG", "cvars LOG", "scores LOG",
+                              "player-info LOG NAME", "summary LOG", "preview LOG", "search LOG WORD", "detail"}) {
+    EXPECT_NE(help.out.find(command), std::string::npos) << command;
+  }
+
+  const CliResult version = RunCli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.out.rfind("quillet-cli ", 0), 0u) << version.out;
+  ASSERT_FALSE(version.out.empty());
+  EXPECT_EQ(version.out.back(), '\n');
+  EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << "one line";
+}
+
+}  // namespace
+}  // namespace quillet
