@@ -1,0 +1,43 @@
+// The scores window Form8: each team's score in its frame's caption and, for
+// every player of the player list, `name    frags/deaths` in the CT list or the
+// TERRORIST list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/list_model.h"
+#include "app/report_window.h"
+#include "shell/lists.h"
+#include "shell/progress.h"
+#include "shell/text.h"
+
+class QGroupBox;
+class QListView;
+
+namespace quillet::app {
+
+class ScoresWindow : public ReportWindow {
+  Q_OBJECT
+
+ public:
+  ScoresWindow();
+
+  // Both scans over the buffer for the players of `players`; the window is
+  // disabled while they run and enabled at their end, also after a cancel.
+  void Run(const LogView& buf, const PlayerList& players, Progress& progress);
+
+  QGroupBox* ctFrame() const { return frame1_; }
+  QGroupBox* terroristFrame() const { return frame2_; }
+  const std::vector<std::string>& ctLines() const { return ct_; }
+  const std::vector<std::string>& terroristLines() const { return terrorist_; }
+
+ private:
+  std::vector<std::string> ct_, terrorist_;
+  LinesModel* ctModel_ = nullptr;
+  LinesModel* terroristModel_ = nullptr;
+  QGroupBox* frame1_ = nullptr;
+  QGroupBox* frame2_ = nullptr;
+};
+
+}  // namespace quillet::app
