@@ -1,9 +1,93 @@
+#include <optional>
+
 #include "cli/cli.h"
+#include "logio/file_io.h"
+#include "logio/summary.h"
+#include "preview/preview.h"
 
 namespace quillet::cli {
 
-int CmdSummary(const Args&, Io io) { return UsageError(io, "not built yet"); }
-int CmdPreview(const Args&, Io io) { return UsageError(io, "not built yet"); }
-int CmdSearch(const Args&, Io io) { return UsageError(io, "not built yet"); }
+namespace {
+
+// The options of preview and search: positional words, --word W, --mode M.
+struct PreviewArgs {
+  std::vector<std::string> positional;
+  std::optional<std::string> word;
+  SearchMode mode = SearchMode::Chat;
+};
+
+// Returns "" when the words parse, else what is wrong.
+std::string ParsePreviewArgs(const Args& args, bool wordOption, PreviewArgs& out) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--mode" || (wordOption && a == "--word")) {
+      if (i + 1 >= args.size()) return a + " needs a value";
+      const std::string& value = args[++i];
+      if (a == "--word") {
+        out.word = value;
+      } else if (value == "chat") {
+        out.mode = SearchMode::Chat;
+      } else if (value == "player") {
+        out.mode = SearchMode::Player;
+      } else {
+        return "--mode is chat or player, not " + value;
+      }
+    } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      return "unknown option: " + a;
+    } else {
+      out.positional.push_back(a);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int CmdSummary(const Args& args, Io io) {
+  if (args.size() != 1) return UsageError(io, "summary takes LOG");
+  const std::string& path = args[0];
+  std::string head;
+  if (const FileResult r = ReadFileHead(path, 1, head); !r.ok) {
+    io.err << "quillet-cli: cannot read " << path << ": " << r.error << "\n";
+    return 2;
+  }
+  const LogSummary s = ShowLogSummary(path);
+  PrintLines(io.out, {"Size: " + FileSizeText(FileSizeOf(path)), s.name, s.date, s.initTime});
+  if (!s.message.empty()) io.err << s.message << "\n";
+  return 0;
+}
+
+int CmdPreview(const Args& args, Io io) {
+  PreviewArgs a;
+  if (const std::string e = ParsePreviewArgs(args, true, a); !e.empty()) return UsageError(io, e);
+  if (a.positional.size() != 1) return UsageError(io, "preview takes LOG");
+  LoadedLog log;
+  if (const int rc = LoadLog(a.positional[0], log, io); rc != 0) return rc;
+  const std::string word = a.word.value_or("");
+  const PreviewResult r = PreviewLog(LogView(log.buffer), word, a.mode, NoProgress());
+  std::vector<std::string> lines;
+  lines.push_back(r.characters);
+  lines.insert(lines.end(), r.chat.begin(), r.chat.end());
+  lines.insert(lines.end(), r.entities.begin(), r.entities.end());
+  for (const std::string& command : r.adminCommands) lines.push_back("\t" + command);
+  if (!word.empty()) lines.push_back(r.wordAnswer);
+  PrintLines(io.out, lines);
+  return 0;
+}
+
+int CmdSearch(const Args& args, Io io) {
+  PreviewArgs a;
+  if (const std::string e = ParsePreviewArgs(args, false, a); !e.empty()) return UsageError(io, e);
+  if (a.positional.size() != 2) return UsageError(io, "search takes LOG and WORD");
+  LoadedLog log;
+  if (const int rc = LoadLog(a.positional[0], log, io); rc != 0) return rc;
+  const std::string& word = a.positional[1];
+  std::string answer(kWordAnswerDesign);
+  if (!word.empty()) {
+    answer = SearchWordInLog(LogView(log.buffer), word, static_cast<int>(a.mode), NoProgress(), true, answer);
+  }
+  PrintLines(io.out, {answer});
+  return 0;
+}
 
 }  // namespace quillet::cli

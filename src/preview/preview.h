@@ -1,0 +1,94 @@
+// The log browser's preview: counts of the chat kinds, which entities occur,
+// the admin commands, the buffer's length, and the word search of the
+// "Content:" frame.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/progress.h"
+#include "shell/text.h"
+
+namespace quillet {
+
+// The mode box of the word search: its chosen index. None is the box with no
+// entry chosen (just opened, or text typed into it).
+enum class SearchMode { Chat = 0, Player = 1, None = -1 };
+
+// The entry text of a mode index: "Chat", "Player", or "" for no entry.
+std::string_view SearchModeText(int modeIndex);
+
+// The answer label's caption before any search.
+inline constexpr std::string_view kWordAnswerDesign = "Word Exists?:";
+
+// The captions the preview writes. A default PreviewResult holds the captions
+// the browser opens with.
+struct PreviewResult {
+  // Label5(1): "Characters: " + the buffer's length (the design caption has no
+  // trailing blank).
+  std::string characters = "Characters:";
+  // Label2(0..6): "say: n", "say_team: n", "Tsay: n", "Csay: n", "Psay: n",
+  // "Amx_Chat: n", "Server Rcon Msg: n".
+  std::array<std::string, 7> chat = {"say:", "say_team:", "Tsay:", "Csay:",
+                                     "Psay:", "Amx_Chat:", "Server Rcon Msg:"};
+  // Label3(0..3): "Players: YES|NO", "Spectators: ...", "Admins: ...",
+  // "Rcon Users: ...".
+  std::array<std::string, 4> entities = {"Players:", "Spectators:", "Admins:", "Rcon Users:"};
+  // List1: "(n) Kicked", "(n) Slayed o Suicided", "(n) Banned", "(n) Slaps",
+  // in this order, each only when its count is above zero.
+  std::vector<std::string> adminCommands;
+  // Label4, the word search's answer: written by step 13 when the word box is
+  // not empty and the search was not cancelled; else as it was.
+  std::string wordAnswer = std::string(kWordAnswerDesign);
+  bool wordSearched = false;  // step 13 started a word search
+  int stepsRun = 0;           // how many of the 13 steps ran (fewer after a cancel)
+};
+
+// The captions of an unticked "Preview Data": the chat and entity captions
+// and "Characters: " (with its blank) reset, the admin commands emptied; the
+// answer label kept.
+PreviewResult ResetPreviewCaptions(PreviewResult current);
+
+// The preview over the buffer (the caller has loaded the picked file into it
+// when it was empty). Writes "Characters: " + length, then runs 13 steps under
+// the progress protocol: Begin(13); each step Yield, Show("Previewing ", step,
+// "/13"), its work, then a cancel test that ends the run; End().
+// Steps 1-7 count every case-insensitive occurrence of their phrase (chat
+// counters), 8-11 set the entity flags, 12 the admin command lines, 13 runs
+// the word search silently inside this progress when `word` (as typed, not
+// trimmed) is not empty. Captions of the steps that did not run keep their
+// values from `current`; the admin command list always starts empty.
+PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode mode, Progress& progress,
+                         PreviewResult current = {});
+
+// The word search: does the word (`word` with leading and trailing blanks
+// removed) occur, in any letter case, inside a chat message (mode 0) or
+// inside the token of a player on a team (mode 1)? Every occurrence,
+// overlapping ones too, is tested in turn; the first that passes answers
+// "Word Exists?: YES", running out of occurrences "Word Exists?: NO". Any other
+// mode index fails every occurrence, so the answer is NO.
+// Each step: Yield; a cancel test that ends the search and returns `current`
+// unchanged; the search for the next occurrence; with `ownsDialog` the caption
+// "Searching " + mode text + " " + position (the bar's maximum, set by Begin,
+// is the buffer's length; End closes it). Without `ownsDialog` (inside the
+// preview) it never calls Begin, Show or End.
+// `modeText` is the text of the mode box; empty means the entry text of
+// `modeIndex`. The callers start the search only when the untrimmed word is
+// not empty; a word of blanks is then empty and occurs at every position.
+std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeIndex, Progress& progress,
+                            bool ownsDialog, std::string_view current = kWordAnswerDesign,
+                            std::string_view modeText = {});
+
+// Does the occurrence of a word at `pos` stand in a chat message? Its anchor
+// is the nearest double quote at or before `pos`, at most 150 positions back;
+// it passes when the text before the anchor is a say, say_team, the four amx
+// chat commands or a server say.
+bool InChatMessage(const LogView& buf, Pos pos);
+// Does the occurrence at `pos` stand in the token of a player on a team? Its
+// anchor is the nearest double quote at or after `pos`, at most 150 positions
+// on; it passes when "<TERRORIST>", "<CT>" or "<SPECTATOR>" ends right before it.
+bool InTeamPlayerToken(const LogView& buf, Pos pos);
+
+}  // namespace quillet

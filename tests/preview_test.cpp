@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "preview/preview.h"
+#include "test_util.h"
+
+namespace quillet {
+namespace {
+
+using test::Line;
+using test::Log;
+using test::RecordingProgress;
+
+PreviewResult Preview(const std::string& text, std::string_view word = "", SearchMode mode = SearchMode::Chat) {
+  return PreviewLog(LogView(text), word, mode, NoProgress());
+}
+
+std::vector<std::string> Captions(const PreviewResult& r) {
+  std::vector<std::string> out(r.chat.begin(), r.chat.end());
+  out.insert(out.end(), r.entities.begin(), r.entities.end());
+  return out;
+}
+
+const std::string kLobo = "\"Lobo<3><STEAM_0:1:1234><CT>\"";
+const std::string kAna = "\"Ana<4><STEAM_0:0:77><TERRORIST>\"";
+const std::string kAdmin = "\"Admin<1><STEAM_0:0:5678><>\"";
+
+TEST(PreviewLog, TwoSaysAndOneSayTeamWithoutAdminChat) {
+  const std::string text = Log({Line(kLobo + " say \"hi\""), Line(kAna + " say \"yo\""),
+                                Line(kAna + " say_team \"rush b\""), Line(kLobo + " killed " + kAna + " with \"ak47\"")});
+  const PreviewResult r = Preview(text);
+  EXPECT_EQ(Captions(r), (std::vector<std::string>{"say: 2", "say_team: 1", "Tsay: 0", "Csay: 0", "Psay: 0",
+                                                   "Amx_Chat: 0", "Server Rcon Msg: 0", "Players: NO",
+                                                   "Spectators: NO", "Admins: NO", "Rcon Users: NO"}));
+  EXPECT_EQ(r.characters, "Characters: " + std::to_string(text.size()));
+  EXPECT_TRUE(r.adminCommands.empty());
+  EXPECT_EQ(r.stepsRun, 13);
+  EXPECT_FALSE(r.wordSearched);
+  EXPECT_EQ(r.wordAnswer, "Word Exists?:");
+}
+
+TEST(PreviewLog, CountsEveryOccurrenceOfEachPhraseInAnyCase) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::size_t index;  // into chat (0..6) then entities (7..10)
+    std::string caption;
+  };
+  const std::vector<Case> cases = {
+      {"a phrase typed inside a message counts too",
+       {Line(kLobo + " say \"he typed >\" say \" twice\"")}, 0, "say: 2"},
+      {"say_team is not say", {Line(kAna + " say_team \"x\""), Line(kAna + " say_team \"y\"")}, 0, "say: 0"},
+      {"letter case of the phrase", {Line("\"A<1><STEAM_0:0:1><CT>\" SAY \"x\"")}, 0, "say: 1"},
+      {"tsay", {Line(kAdmin + " triggered \"amx_tsay\" (text \"hello\")")}, 2, "Tsay: 1"},
+      {"csay in upper case", {Line(kAdmin + " TRIGGERED \"AMX_CSAY\" (text \"hello\")")}, 3, "Csay: 1"},
+      {"psay alone makes an admin", {Line(kAdmin + " triggered \"amx_psay\" (target " + kAna + ") (text \"x\")")},
+       9, "Admins: YES"},
+      {"amx_chat", {Line(kAdmin + " triggered \"amx_chat\" (text \"a\")")}, 5, "Amx_Chat: 1"},
+      {"server token", {Line("\"Console<0><><>\" say \"a\""), Line("\"Console<0><><>\" triggered \"amx_chat\"")},
+       6, "Server Rcon Msg: 2"},
+      {"server token makes an rcon user", {Line("\"Console<0><><>\" say \"a\"")}, 10, "Rcon Users: YES"},
+      {"an attack makes players", {Line(kLobo + " attacked " + kAna + " with \"ak47\"")}, 7, "Players: YES"},
+      {"spectators in lower case", {Line("\"Zed<5><STEAM_0:1:99><spectator>\" say \"w\"")}, 8, "Spectators: YES"},
+      {"spectators in mixed case, not in a token", {Line("Server say \"<SpecTator>\"")}, 8, "Spectators: YES"},
+      {"a team join is not a spectator tag", {Line(kLobo + " joined team \"SPECTATOR\"")}, 8, "Spectators: NO"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> got = Captions(Preview(Log(c.lines)));
+    EXPECT_EQ(got[c.index], c.caption) << c.what;
+  }
+  // Occurrences right after one another are each counted.
+  const PreviewResult both = Preview(Log({Line(kLobo + " say \">\" say \">\" say \"\"")}));
+  EXPECT_EQ(both.chat[0], "say: 3");
+}
+
+TEST(PreviewLog, AdminCommandLines) {
+  const std::string filler86(86, 'x');
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<std::string> commands;
+  };
+  const auto rcon = [](const std::string& cmd) {
+    return Line("Rcon: \"rcon 4304 \"pass\" " + cmd + "\" from \"1.2.3.4:27005\"");
+  };
+  const std::vector<Case> cases = {
+      {"three kicks by the console, one by a player",
+       {Line("Kick: " + kAna + " was kicked by \"Console\" (message \"\")"),
+        Line("Kick: " + kLobo + " was kicked by \"CONSOLE\""), Line("Kick: " + kLobo + " was kicked by \"Console\""),
+        Line("Kick: " + kLobo + " was kicked by " + kAna)},
+       {"(3) Kicked"}},
+      {"suicides with world only",
+       {Line(kLobo + " committed suicide with \"world\""), Line(kLobo + " committed suicide with \"hegrenade\"")},
+       {"(1) Slayed o Suicided"}},
+      {"two addip and one amx_ban with from, one addip without",
+       {rcon("addip 60 10.0.0.1"), rcon("addip 0 10.0.0.2"), rcon("amx_ban Bo 30"),
+        Line("Rcon: \"rcon 4304 \"pass\" addip 60 10.0.0.9\"")},
+       {"(3) Banned"}},
+      {"slaps", {rcon("amx_slap Lobo 0"), rcon("AMX_SLAP Ana 5")}, {"(2) Slaps"}},
+      {"from at character 95 of the window counts, at 96 not",
+       {Line("Rcon: \"rcon 1 \"p\" addip " + filler86 + " from \"1.2.3.4\""),
+        Line("Rcon: \"rcon 1 \"p\" addip " + filler86 + "x from \"1.2.3.4\"")},
+       {"(1) Banned"}},
+      {"all four in their order",
+       {rcon("amx_slap a 1"), rcon("amx_ban b"), Line(kLobo + " committed suicide with \"world\""),
+        Line("Kick: " + kAna + " was kicked by \"Console\"")},
+       {"(1) Kicked", "(1) Slayed o Suicided", "(1) Banned", "(1) Slaps"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Preview(Log(c.lines)).adminCommands, c.commands) << c.what;
+  }
+  // The window of the " from " test: its blank at character 95 (counting the
+  // command's quote as 1) is the last place that counts.
+  const std::string at95 = "\" addip " + filler86 + " from ";
+  ASSERT_EQ(at95.find(" from ") + 1, 95u);
+  EXPECT_EQ(Preview(at95).adminCommands, (std::vector<std::string>{"(1) Banned"}));
+  EXPECT_TRUE(Preview("\" addip " + filler86 + "x from ").adminCommands.empty());
+}
+
+TEST(PreviewLog, EmptyBufferShowsZeros) {
+  const PreviewResult r = Preview("");
+  EXPECT_EQ(r.characters, "Characters: 0");
+  EXPECT_EQ(Captions(r), (std::vector<std::string>{"say: 0", "say_team: 0", "Tsay: 0", "Csay: 0", "Psay: 0",
+                                                   "Amx_Chat: 0", "Server Rcon Msg: 0", "Players: NO",
+                                                   "Spectators: NO", "Admins: NO", "Rcon Users: NO"}));
+  EXPECT_TRUE(r.adminCommands.empty());
+}
+
+TEST(PreviewLog, ProgressOfThirteenStepsAndTheSilentWordSearch) {
+  const std::string text = Log({Line(kLobo + " say \"nice shot\"")});
+  RecordingProgress progress;
+  const PreviewResult r = PreviewLog(LogView(text), "shot", SearchMode::Chat, progress);
+  EXPECT_EQ(progress.begins_, 1);
+  EXPECT_EQ(progress.maximum_, 13);
+  EXPECT_EQ(progress.shows_, 13);  // the word search writes no caption
+  EXPECT_EQ(progress.last_, "Previewing 13/13");
+  EXPECT_EQ(progress.lastValue_, 13);
+  EXPECT_EQ(progress.ends_, 1);
+  EXPECT_GT(progress.yields_, 13);  // the word search yields at each of its steps
+  EXPECT_TRUE(r.wordSearched);
+  EXPECT_EQ(r.wordAnswer, "Word Exists?: YES");
+
+  // A word of blanks is not an empty word box: the search runs.
+  EXPECT_EQ(PreviewLog(LogView(text), "  ", SearchMode::Chat, NoProgress()).wordAnswer, "Word Exists?: YES");
+  EXPECT_EQ(PreviewLog(LogView(text), "missing", SearchMode::Player, NoProgress()).wordAnswer, "Word Exists?: NO");
+}
+
+TEST(PreviewLog, CancelAtStepFiveKeepsTheLaterCaptions) {
+  PreviewResult earlier = Preview(Log({Line(kAdmin + " triggered \"amx_chat\" (text \"a\")"),
+                                       Line("\"Console<0><><>\" say \"a\""),
+                                       Line("Kick: " + kAna + " was kicked by \"Console\"")}));
+  earlier.wordAnswer = "Word Exists?: YES";
+  ASSERT_EQ(earlier.chat[5], "Amx_Chat: 1");
+  ASSERT_EQ(earlier.adminCommands.size(), 1u);
+
+  const std::string text = Log({Line(kLobo + " say \"a\""), Line(kAdmin + " triggered \"amx_psay\" (text \"x\")")});
+  RecordingProgress progress(5);  // "Cancelar" pressed while step 5 runs
+  const PreviewResult r = PreviewLog(LogView(text), "a", SearchMode::Chat, progress, earlier);
+  EXPECT_EQ(r.stepsRun, 5);
+  EXPECT_EQ(progress.last_, "Previewing 5/13");
+  EXPECT_EQ(progress.ends_, 1);
+  EXPECT_EQ(r.characters, "Characters: " + std::to_string(text.size()));
+  EXPECT_EQ(r.chat[0], "say: 1");
+  EXPECT_EQ(r.chat[4], "Psay: 1");  // step 5 still did its work
+  EXPECT_EQ(r.chat[5], "Amx_Chat: 1");
+  EXPECT_EQ(r.chat[6], "Server Rcon Msg: 1");
+  EXPECT_EQ(r.entities, earlier.entities);
+  EXPECT_TRUE(r.adminCommands.empty());
+  EXPECT_FALSE(r.wordSearched);
+  EXPECT_EQ(r.wordAnswer, "Word Exists?: YES");
+}
+
+TEST(PreviewLog, UntickingRestoresTheCaptionsButNotTheAnswer) {
+  PreviewResult r = Preview(Log({Line("Kick: " + kAna + " was kicked by \"Console\"")}), "x");
+  r.wordAnswer = "Word Exists?: NO";
+  const PreviewResult reset = ResetPreviewCaptions(r);
+  EXPECT_EQ(reset.characters, "Characters: ");
+  EXPECT_EQ(Captions(reset), Captions(PreviewResult{}));
+  EXPECT_TRUE(reset.adminCommands.empty());
+  EXPECT_EQ(reset.wordAnswer, "Word Exists?: NO");
+  EXPECT_EQ(PreviewResult{}.characters, "Characters:");
+}
+
+}  // namespace
+}  // namespace quillet
