@@ -61,7 +61,11 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append)
   }
   std::string text;
   try {
-    text.reserve(static_cast<std::size_t>(fst.st_size));
+    // Room for the whole file and the read that meets its end: a buffer
+    // exactly the file's size would be grown (copied, its size doubled) just
+    // to learn that nothing follows, and a log of half the memory could not be
+    // read at all.
+    text.reserve(static_cast<std::size_t>(fst.st_size) + 65536);
   } catch (const std::exception&) {
     ::close(fd);
     return {false, Reason(ENOMEM)};

@@ -178,6 +178,9 @@ W& MemoFor(W (&memo)[N], char c, int lane) {
   }
   for (W& w : memo) {
     if (w.c == 0) {
+      // A free slot, or one that remembers walks to '\0': either way it
+      // starts afresh, so no other character inherits its stops.
+      w = W{};
       w.c = c;
       w.lane = lane;
       return w;
