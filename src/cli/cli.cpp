@@ -47,15 +47,19 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io) {
   return 0;
 }
 
-int LoadValidLog(const std::string& path, LoadedLog& log, Io io) {
+int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io) {
   if (const int rc = LoadLog(path, log, io); rc != 0) return rc;
-  const LogView view(log.buffer);
-  log.header = ReadLogHeader(view);
+  log.header = ReadLogHeader(LogView(log.buffer));
   if (!log.header.valid) {
     io.err << "Not a Cs Log !\n";
     return 1;
   }
-  FindPlayers(view, log.players);
+  return 0;
+}
+
+int LoadValidLog(const std::string& path, LoadedLog& log, Io io) {
+  if (const int rc = LoadCheckedLog(path, log, io); rc != 0) return rc;
+  FindPlayers(LogView(log.buffer), log.players);
   return 0;
 }
 

@@ -34,8 +34,11 @@ struct LoadedLog {
 
 // Reads LOG; on failure tells why on standard error and returns 2, else 0.
 int LoadLog(const std::string& path, LoadedLog& log, Io io);
-// Reads LOG, checks its header ("Not a Cs Log !" and 1 when rejected) and
-// finds its players; 0 when the log is valid.
+// Reads LOG and checks its header ("Not a Cs Log !" and 1 when rejected); 0
+// when the log is valid. The player list stays empty: for the commands that
+// do not use it.
+int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io);
+// LoadCheckedLog, then finds the log's players.
 int LoadValidLog(const std::string& path, LoadedLog& log, Io io);
 
 // Writes each line followed by a line feed, bytes unchanged.

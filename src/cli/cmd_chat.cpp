@@ -79,7 +79,8 @@ int CmdChat(const Args& args, Io io) {
 int CmdAmxChat(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "amx-chat takes LOG");
   LoadedLog log;
-  if (const int rc = LoadValidLog(args[0], log, io); rc != 0) return rc;
+  // The AMX chat does not look at the player list.
+  if (const int rc = LoadCheckedLog(args[0], log, io); rc != 0) return rc;
   PrintLines(io.out, ScanAmxChat(LogView(log.buffer), NoProgress()));
   return 0;
 }
