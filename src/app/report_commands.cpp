@@ -1,9 +1,14 @@
 #include "app/report_commands.h"
 
+#include <QItemSelectionModel>
+#include <QListView>
+
 #include <string>
+#include <vector>
 
 #include "app/credits_window.h"  // main_window.h needs both complete
 #include "app/log_browser.h"
+#include "app/list_model.h"
 #include "app/main_window.h"
 #include "app/progress_dialog.h"
 #include "app/report_amx_chat.h"
@@ -27,6 +32,29 @@ Window* OpenReport(MainWindow& main) {
   main.setEnabled(false);
   main.progress().Prepare(&main, w, ProgressDialog::EndKind::Close);
   return w;
+}
+
+// The player list shows the names a scan added at their sorted places; the
+// selected players stay selected and the chosen one stays the current item.
+void ShowAddedPlayers(MainWindow& main, const std::string& chosen) {
+  auto* list2 = main.findChild<QListView*>(QStringLiteral("List2"));
+  auto* model = list2 != nullptr ? qobject_cast<PlayersModel*>(list2->model()) : nullptr;
+  if (model == nullptr) {
+    main.RefreshFromState();
+    return;
+  }
+  const PlayerList& players = main.state().players;
+  std::vector<int> selected;
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    if (players.IsSelected(i)) selected.push_back(static_cast<int>(i));
+  }
+  model->Sync();  // the view starts over, without a selection
+  QItemSelection selection;
+  for (const int row : selected) selection.select(model->index(row), model->index(row));
+  QItemSelectionModel* sm = list2->selectionModel();
+  const Index current = players.IndexOf(chosen);
+  if (current >= 0) sm->setCurrentIndex(model->index(static_cast<int>(current)), QItemSelectionModel::NoUpdate);
+  sm->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 }  // namespace
@@ -56,7 +84,7 @@ PlayerInfoWindow* ShowPlayerInfo(MainWindow& main, int row) {
   const std::string name = players.at(static_cast<std::size_t>(row));
   PlayerInfoWindow* w = OpenReport<PlayerInfoWindow>(main);
   w->Run(main.state().View(), players, name, main.progress());
-  if (!w->events().addedPlayers.empty()) main.RefreshFromState();
+  if (!w->events().addedPlayers.empty()) ShowAddedPlayers(main, name);
   return w;
 }
 

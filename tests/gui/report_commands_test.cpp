@@ -246,6 +246,14 @@ class ReportCommandsTest : public QObject {
     QCOMPARE(Rows(Child<QListView>(form6, "List5")), std::vector<std::string>{"Alpha"});
     const std::vector<std::string> players = {"Adm", "Alpha", "Brave", "Bravo", "Console"};
     QCOMPARE(Rows(list2), players);
+    // The double-clicked player is still the selected and current item, in
+    // the view and in the state the chat decoder reads.
+    const QModelIndexList selected = list2->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), 3);
+    QCOMPARE(list2->currentIndex().row(), 3);
+    QVERIFY(main_->state().players.IsSelected(3));
+    QVERIFY(!main_->state().players.IsSelected(2));
     PressClose(form6);
     QVERIFY(form6.isNull());
     QVERIFY(main_->isEnabled());
