@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include "reports/player_info.h"
+#include "reports_test_util.h"
+#include "test_util.h"
+
+namespace quillet {
+namespace {
+
+using test::Line;
+using test::ListOf;
+using test::Log;
+using test::Tok;
+
+const std::string kDisconnectedAction = "Ultima Acci\xC3\xB3n: Disconnected (Se Fue)";
+
+std::string Q(const std::string& token) { return "\"" + token + "\""; }
+std::string Connect(const std::string& token, const std::string& address) {
+  return Line(Q(token) + " connected, address \"" + address + "\"");
+}
+std::string Kill(const std::string& killer, const std::string& victim, const std::string& weapon) {
+  return Line(Q(killer) + " killed " + Q(victim) + " with \"" + weapon + "\"");
+}
+std::string Attack(const std::string& attacker, const std::string& victim, const std::string& weapon,
+                   const std::string& damage) {
+  return Line(Q(attacker) + " attacked " + Q(victim) + " with \"" + weapon + "\" (damage \"" + damage +
+              "\") (damage_armor \"0\") (health \"50\") (armor \"0\")");
+}
+std::string Rename(const std::string& token, const std::string& newName) {
+  return Line(Q(token) + " changed name to \"" + newName + "\"");
+}
+
+// What the player info window shows: the six captions, the weapons text, the victims.
+struct Window {
+  std::array<std::string, 6> label2;
+  std::string weapons;
+  std::vector<std::string> victims;
+};
+Window Shown(const PlayerEvents& ev) {
+  const PlayerInfoCaptions c = MakePlayerInfoCaptions(ev);
+  return {c.label2, c.weapons, c.victims};
+}
+void ExpectWindow(const Window& got, const Window& want) {
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(got.label2[i], want.label2[i]) << "Label2(" << i << ")";
+  EXPECT_EQ(got.weapons, want.weapons);
+  EXPECT_EQ(got.victims, want.victims);
+}
+
+TEST(PlayerEventScan, OffsetsOfTheExampleLines) {
+  const std::string connect = Line("\"Player<12><1234567890><>\" connected, address \"192.0.2.10:27005\"", "16:40:00");
+  EXPECT_EQ(connect.substr(25, 7), "\"Player");         // P = 26
+  EXPECT_EQ(connect.substr(33, 2), "12");               // the user id at 34-35
+  EXPECT_EQ(connect.substr(50, 1), "\"");               // F = 51
+  EXPECT_EQ(connect.substr(72, 16), "192.0.2.10:27005");  // F + 22 = 73 to 88
+  const std::string rename = Line("\"Oldname<12><1234567890><CT>\" changed name to \"Player\"", "16:42:00");
+  EXPECT_EQ(rename.substr(53, 19), "\" changed name to \"");  // 54 to 72, P = 72
+  EXPECT_EQ(rename.substr(49, 4), "<CT>");                   // 50 to 53
+  const std::string kick = Line("Kick: \"Player<12><1234567890><>\" was kicked by \"Console\" (message \"\")", "16:44:00");
+  EXPECT_EQ(kick[31], '"');  // the token's quote at 32
+}
+
+TEST(PlayerEventScan, EventsOfOnePlayer) {
+  const std::string d = "1234567890", d2 = "1234567891", s = "STEAM_0:1:1234567", s2 = "STEAM_0:0:87654321";
+  auto basic = [](const std::string& a, const std::string& b) {
+    return std::vector<std::string>{
+        Connect(Tok("Player", "12", a, ""), "192.0.2.10:27005"),
+        Kill(Tok("Player", "12", a, "CT"), Tok("Other", "13", b, "TERRORIST"), "ak47"),
+        Attack(Tok("Player", "12", a, "CT"), Tok("Other", "13", b, "TERRORIST"), "ak47", "27"),
+        Kill(Tok("Other", "13", b, "TERRORIST"), Tok("Player", "12", a, "CT"), "usp")};
+  };
+  const Window basicWindow = {{"Name:  \" Player \" , ", "ID: <12>", "IP: 192.0.2.10:27005", "Frags: 1/1",
+                               "Efficiency: 27 %", "Last Action: Killed by Other"},
+                              " \" ak47 \" , ",
+                              {"Other"}};
+  struct Case {
+    const char* what;
+    std::vector<std::string> events;
+    bool crlf;
+    std::string name;
+    Window want;
+  };
+  const std::string rcon = Line("Rcon: \"rcon 1234 \"pass\" kick Player\" from \"192.0.2.1:27005\"");
+  const std::string kick = Line("Kick: " + Q(Tok("Player", "12", s, "CT")) + " was kicked by \"Console\" (message \"\")");
+  const std::string gone = Line(Q(Tok("Player", "12", s, "CT")) + " disconnected");
+  const Window kickedByRcon = {{"Name:  \" Player \" , ", "ID: <12>", "IP: 1.2.3.4:27005", "Frags: 0/0",
+                                "Efficiency:", "Last Action: Kicked from RCON"}, "", {}};
+  Window kickedByAdmin = kickedByRcon;
+  kickedByAdmin.label2[5] = "Last Action: Kicked by ADMIN";
+  Window disconnected = kickedByRcon;
+  disconnected.label2[5] = kDisconnectedAction;
+  const std::string joined = Connect(Tok("Player", "12", s, "CT"), "1.2.3.4:27005");
+
+  const Case cases[] = {
+      {"connect, kill, hit and killed by, 10-digit ids", basic(d, d2), false, "Player", basicWindow},
+      {"the same with Steam ids", basic(s, s2), false, "Player", basicWindow},
+      {"the same with CR LF", basic(s, s2), true, "Player", basicWindow},
+      {"damages 34, 27 and 100; a suicide counts nothing; a victim once, kills twice; the later address",
+       {Connect(Tok("Player", "12", s, ""), "A"), Attack(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "ak47", "34"),
+        Attack(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "usp", "27"),
+        Attack(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "ak47", "100"),
+        Kill(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "ak47"),
+        Kill(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "ak47"),
+        Line(Q(Tok("Player", "12", s, "CT")) + " committed suicide with \"world\""),
+        Connect(Tok("Player", "12", s, ""), "B")},
+       false, "Player",
+       {{"Name:  \" Player \" , ", "ID: <12>", "IP: B", "Frags: 2/0", "Efficiency: 53 %", "Last Action: Connected"},
+        " \" ak47 \" ,  \" usp \" , ",
+        {"Other"}}},
+      {"letter case of the name is ignored", {Connect(Tok("PLAYER", "12", s, ""), "Z")}, false, "Player",
+       {{"Name:  \" Player \" , ", "ID: <12>", "IP: Z", "Frags: 0/0", "Efficiency:", "Last Action: Connected"}, "", {}}},
+      {"Bob collects Bobby's tokens, user id text included",
+       {Connect(Tok("Bob", "2", s, ""), "10.0.0.2:27005"), Connect(Tok("Bobby", "5", s2, ""), "10.0.0.5:27005"),
+        Kill(Tok("Bobby", "5", s2, "CT"), Tok("Zed", "6", s, "TERRORIST"), "awp")},
+       false, "Bob",
+       {{"Name:  \" Bob \" , ", "IDs: <2> <y<5>", "IP: 10.0.0.5:27005", "Frags: 1/0", "Efficiency:", "Last Action: Killed Zed"},
+        " \" awp \" , ",
+        {"Zed"}}},
+      {"a user id text of 20 characters is taken, of 21 ends the match",
+       {Connect(Tok("Player", "12345678901234567890", s, ""), "A"), Connect(Tok("Player", "123456789012345678901", s, ""), "B")},
+       false, "Player",
+       {{"Name:  \" Player \" , ", "ID: <12345678901234567890>", "IP: A", "Frags: 0/0", "Efficiency:", "Last Action: Connected"},
+        "", {}}},
+      {"a kick right after an RCON line, LF", {joined, rcon, kick, gone}, false, "Player", kickedByRcon},
+      {"a kick right after an RCON line, CR LF", {joined, rcon, kick, gone}, true, "Player", kickedByRcon},
+      {"a kick after another line is the admin's, LF", {joined, kick, gone}, false, "Player", kickedByAdmin},
+      {"a kick after another line is the admin's, CR LF", {joined, kick, gone}, true, "Player", kickedByAdmin},
+      {"a disconnect, LF", {joined, gone}, false, "Player", disconnected},
+      {"a disconnect, CR LF", {joined, gone}, true, "Player", disconnected},
+      {"hit by",
+       {Attack(Tok("Other", "13", s2, "TERRORIST"), Tok("Player", "12", s, "CT"), "deagle", "40")}, false, "Player",
+       {{"Name:  \" Player \" , ", "ID: <12>", "IP: Not Found !", "Frags: 0/0", "Efficiency:", "Last Action: Attacked by Other"},
+        "", {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string buffer = Log(c.events, c.crlf);
+    PlayerList players = ListOf({c.name});
+    ExpectWindow(Shown(ScanPlayerEvents(LogView(buffer), players, c.name)), c.want);
+  }
+}
+
+TEST(PlayerEventScan, RenamesAreFollowedBothWaysAndTheScanEnds) {
+  const std::string d = "1234567890", s = "STEAM_0:1:1234567", s2 = "STEAM_0:0:87654321";
+  struct Case {
+    const char* what;
+    std::vector<std::string> events;
+    std::string name;
+    std::vector<std::string> names, added;
+    std::string lastAction;
+    std::string frags;
+  };
+  const Case cases[] = {
+      {"a rename forward: the new name's events count",
+       {Rename(Tok("Player", "12", s, "CT"), "Newname"), Kill(Tok("Newname", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "usp")},
+       "Player", {"Player", "Newname"}, {"Newname"}, "Last Action: Killed Other", "Frags: 1/0"},
+      {"a rename backward from the new name, 10-digit id",
+       {Rename(Tok("Oldname", "12", d, "CT"), "Player")},
+       "Player", {"Player", "Oldname"}, {"Oldname"}, "Last Action: Changed Name To Player", "Frags: 0/0"},
+      {"a rename backward, Steam id and the empty team",
+       {Rename(Tok("Old <name", "7", s, ""), "Player")},
+       "Player", {"Player", "Old <name"}, {"Old <name"}, "Last Action: Changed Name To Player", "Frags: 0/0"},
+      {"a chain of renames read from its last name",
+       {Connect(Tok("Abel", "3", s, ""), "1.2.3.4:27005"), Rename(Tok("Abel", "3", s, "CT"), "Bart"),
+        Rename(Tok("Bart", "3", s, "CT"), "Cleo"), Rename(Tok("Cleo", "3", s, "CT"), "Dora"),
+        Kill(Tok("Dora", "3", s, "CT"), Tok("Zed", "4", s2, "TERRORIST"), "ak47")},
+       "Dora", {"Dora", "Cleo", "Bart", "Abel"}, {"Cleo", "Bart", "Abel"}, "Last Action: Killed Zed", "Frags: 1/0"},
+      {"back and forth from the first name: no restart",
+       {Rename(Tok("Ann", "5", s, "CT"), "Zed"), Kill(Tok("Zed", "5", s, "CT"), Tok("Kim", "6", s2, "TERRORIST"), "usp"),
+        Rename(Tok("Zed", "5", s, "CT"), "Ann"), Rename(Tok("Ann", "5", s, "CT"), "Zed"),
+        Attack(Tok("Zed", "5", s, "CT"), Tok("Kim", "6", s2, "TERRORIST"), "usp", "30")},
+       "Ann", {"Ann", "Zed"}, {"Zed"}, "Last Action: Attacked Kim", "Frags: 1/0"},
+      {"back and forth from the second name: one restart",
+       {Rename(Tok("Ann", "5", s, "CT"), "Zed"), Kill(Tok("Zed", "5", s, "CT"), Tok("Kim", "6", s2, "TERRORIST"), "usp"),
+        Rename(Tok("Zed", "5", s, "CT"), "Ann"), Rename(Tok("Ann", "5", s, "CT"), "Zed"),
+        Attack(Tok("Zed", "5", s, "CT"), Tok("Kim", "6", s2, "TERRORIST"), "usp", "30")},
+       "Zed", {"Zed", "Ann"}, {"Ann"}, "Last Action: Attacked Kim", "Frags: 1/0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string buffer = Log(c.events);
+    PlayerList players = ListOf({c.name});
+    test::RecordingProgress progress;
+    const PlayerEvents ev = ScanPlayerEvents(LogView(buffer), players, c.name, progress);
+    EXPECT_EQ(ev.names, c.names);
+    EXPECT_EQ(ev.addedPlayers, c.added);
+    for (const std::string& n : c.names) EXPECT_TRUE(players.Contains(n)) << n;
+    EXPECT_EQ(ev.lastAction, c.lastAction);
+    EXPECT_EQ(MakePlayerInfoCaptions(ev).label2[3], c.frags);
+    EXPECT_EQ(progress.last_, "Analizing Info.0");
+  }
+}
+
+TEST(PlayerEventScan, ARenameLineMetAgainIsPassedOver) {
+  // Ann renames to Zed twice. From Zed, each rename line's new name sends the
+  // scan back under Ann once; the second time the scan reaches the second
+  // line as Zed, it passes over it, so the kill between counts twice and the
+  // scan ends.
+  const std::string buffer = test::ReadFile(std::string(QUILLET_FIXTURES) + "/reports/renames_back_and_forth.log");
+  for (const std::string name : {"Zed", "Ann"}) {
+    SCOPED_TRACE(name);
+    PlayerList players = ListOf({"Ann", "Zed"});
+    const PlayerEvents ev = ScanPlayerEvents(LogView(buffer), players, name);
+    const Window want = {{name == "Zed" ? "Names:  \" Zed \" ,  \" Ann \" , " : "Names:  \" Ann \" ,  \" Zed \" , ", "ID: <5>",
+                          "IP: Not Found !", "Frags: 2/0", "Efficiency:", kDisconnectedAction},
+                         " \" usp \" , ",
+                         {"Kim"}};
+    ExpectWindow(Shown(ev), want);
+    EXPECT_TRUE(ev.addedPlayers.empty());
+  }
+}
+
+TEST(PlayerEventScan, ProgressAndCancel) {
+  const std::string s = "STEAM_0:1:1234567";
+  const std::string buffer = Log({Connect(Tok("Player", "12", s, ""), "A"),
+                                  Kill(Tok("Player", "12", s, "CT"), Tok("Other", "13", s, "TERRORIST"), "usp")});
+  const Pos first = static_cast<Pos>(buffer.find("\"Player")) + 1;
+  const Pos second = static_cast<Pos>(buffer.find("\"Player", static_cast<std::size_t>(first))) + 1;
+  {
+    test::StepLog log;
+    PlayerList players = ListOf({"Player"});
+    ScanPlayerEvents(LogView(buffer), players, "Player", log);
+    const std::vector<std::string> expected = {"B:" + std::to_string(buffer.size()),
+                                               "Y", "C", "S:Analizing Info." + std::to_string(first + 1),
+                                               "Y", "C", "S:Analizing Info." + std::to_string(second + 1),
+                                               "Y", "C", "S:Analizing Info.0",
+                                               "E"};
+    EXPECT_EQ(log.steps, expected);
+  }
+  {
+    // Pressed before the first step: that step still reads the connect line.
+    test::StepLog log(true);
+    PlayerList players = ListOf({"Player"});
+    const PlayerEvents ev = ScanPlayerEvents(LogView(buffer), players, "Player", log);
+    EXPECT_EQ(log.steps, (std::vector<std::string>{"B:" + std::to_string(buffer.size()), "Y", "C", "E"}));
+    const PlayerInfoCaptions c = MakePlayerInfoCaptions(ev);
+    EXPECT_EQ(c.label2[2], "IP: A");
+    EXPECT_EQ(c.label2[3], "Frags: 0/0");
+  }
+  {
+    // No match at all: the chosen name alone, no ids, no address.
+    test::StepLog log(true);
+    PlayerList players = ListOf({"Nobody"});
+    const PlayerInfoCaptions c = MakePlayerInfoCaptions(ScanPlayerEvents(LogView(buffer), players, "Nobody", log));
+    EXPECT_EQ(c.label2[0], "Name:  \" Nobody \" , ");
+    EXPECT_EQ(c.label2[1], "IDs:");
+    EXPECT_EQ(c.label2[2], "IP: Not Found !");
+    EXPECT_EQ(c.label2[3], "Frags: 0/0");
+    EXPECT_EQ(c.label2[5], "Last Action: ");
+  }
+}
+
+TEST(PlayerInfoCaptions, CaptionsOfTheCollections) {
+  PlayerEvents ev;
+  ev.names = {"Player"};
+  ev.userIds = {"12"};
+  PlayerInfoCaptions c = MakePlayerInfoCaptions(ev);
+  EXPECT_EQ(c.label2[0], "Name:  \" Player \" , ");
+  EXPECT_EQ(c.label2[1], "ID: <12>");
+  EXPECT_EQ(c.label2[2], "IP: Not Found !");
+  EXPECT_EQ(c.label2[3], "Frags: 0/0");
+  EXPECT_EQ(c.label2[4], "Efficiency:");
+  EXPECT_EQ(c.label2[5], "Last Action: ");
+  EXPECT_EQ(c.weapons, "");
+
+  ev.names = {"Player", "Newname"};
+  ev.userIds = {"12", "15"};
+  ev.weapons = {"ak47", "usp"};
+  ev.kills = 3;
+  ev.deaths = 7;
+  ev.lastAddress = "192.0.2.10:27005";
+  c = MakePlayerInfoCaptions(ev);
+  EXPECT_EQ(c.label2[0], "Names:  \" Player \" ,  \" Newname \" , ");
+  EXPECT_EQ(c.label2[1], "IDs: <12> <15>");
+  EXPECT_EQ(c.label2[2], "IP: 192.0.2.10:27005");
+  EXPECT_EQ(c.label2[3], "Frags: 3/7");
+  EXPECT_EQ(c.weapons, " \" ak47 \" ,  \" usp \" , ");
+}
+
+TEST(PlayerInfoCaptions, EfficiencyRoundsTheSumAtEachStep) {
+  struct Case {
+    std::vector<std::string> damages;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {{"34", "27", "100"}, "Efficiency: 53 %"},
+      {{"2.5"}, "Efficiency: 2 %"},  // a half goes to the even neighbour
+      {{"1.5"}, "Efficiency: 2 %"},
+      {{"0.5", "0.5"}, "Efficiency: 0 %"},  // 0.5 -> 0, then 0.5 -> 0
+      {{"0.5", "1.5", "1"}, "Efficiency: 1 %"},  // 0, 2, 3; 3 / 3
+      {{"1", "2"}, "Efficiency: 1 %"},  // 3 / 2 = 1.5, the fraction dropped
+      {{"abc", "10"}, "Efficiency: 5 %"},
+      {{" -20", "x"}, "Efficiency: -10 %"},
+      {{"-1", "0"}, "Efficiency: -1 %"},  // -0.5 goes down
+      {{"3.7"}, "Efficiency: 4 %"},
+  };
+  for (const Case& c : cases) {
+    PlayerEvents ev;
+    ev.names = {"P"};
+    ev.damages = c.damages;
+    EXPECT_EQ(MakePlayerInfoCaptions(ev).label2[4], c.caption) << c.damages.front();
+  }
+}
+
+TEST(PlayerInfoCaptions, LeadingNumberOfADamageText) {
+  const std::pair<const char*, double> cases[] = {
+      {"27", 27},  {"  27abc", 27}, {"-5", -5},  {"+5", 5},   {"2.5", 2.5}, {".5", 0.5},
+      {"5.", 5},   {"5.x", 5},      {"abc", 0},  {"", 0},     {"-", 0},     {" \t7", 0},
+      {"1e3", 1},  {"007", 7},
+  };
+  for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << "[" << text << "]";
+}
+
+}  // namespace
+}  // namespace quillet
