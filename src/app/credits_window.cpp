@@ -1,0 +1,122 @@
+#include "app/credits_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTime>
+
+#include "app/window_kit.h"
+
+namespace quillet::app {
+namespace {
+
+int ClockSeconds() { return QTime::currentTime().second(); }
+
+}  // namespace
+
+CreditsWindow::CreditsWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), seconds_(ClockSeconds) {
+  setObjectName(QStringLiteral("creditos"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setFixedSize(Px(4500), Px(2670));
+  QPalette black = palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    black.setColor(group, QPalette::Window, Qt::black);
+  }
+  setPalette(black);
+  setAutoFillBackground(true);
+
+  // The frame is disabled: clicks on it and on its lines reach the window.
+  auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("Frame1"));
+  frame->setFrameShape(QFrame::NoFrame);
+  frame->setAutoFillBackground(true);
+  frame->setPalette(black);
+  Place(frame, 90, 0, 4320, 2580);
+  frame->setEnabled(false);
+
+  QPalette orange = black;
+  const QColor kOrange(255, 128, 0);
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    orange.setColor(group, QPalette::WindowText, kOrange);
+  }
+  struct Line {
+    const char* name;
+    int left, top, width, height;
+    QString text;
+  };
+  const Line lines[] = {
+      {"Label1", 150, 285, 4005, 285, QStringLiteral("Toveld CS Tools")},
+      {"Label2", 150, 675, 4050, 285, QStringLiteral("Quillet")},
+      {"Label3", 315, 1095, 3840, 285, QStringLiteral("Version 0.1 - 2025")},
+      {"Label5", 60, 1545, 4200, 270, QStringLiteral("Questions and ideas: see the README")},
+      {"Label4", 75, 2160, 4185, 285, QStringLiteral("Free to use, copy and share")},
+  };
+  for (const Line& l : lines) {
+    auto* label = new QLabel(l.text, frame);
+    label->setObjectName(QString::fromLatin1(l.name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(UiFont(9.75, true));
+    label->setPalette(orange);
+    label->setAutoFillBackground(false);
+    Place(label, l.left, l.top, l.width, l.height);
+  }
+
+  lastSecond_ = seconds_();
+  timer1_.setInterval(1);
+  connect(&timer1_, &QTimer::timeout, this, &CreditsWindow::Tick);
+  timer1_.start();
+}
+
+void CreditsWindow::setClock(std::function<int()> seconds) {
+  seconds_ = std::move(seconds);
+  lastSecond_ = seconds_();
+  changes_ = 0;
+}
+
+void CreditsWindow::Tick() {
+  if (ended_) return;
+  if (changes_ == 5) {
+    EndProgram();
+    return;
+  }
+  const int now = seconds_();
+  if (now != lastSecond_) {
+    lastSecond_ = now;
+    ++changes_;
+  }
+}
+
+void CreditsWindow::mousePressEvent(QMouseEvent* e) {
+  e->accept();
+  EndProgram();
+}
+
+void CreditsWindow::showEvent(QShowEvent* e) {
+  CentreOnScreen(this);
+  QWidget::showEvent(e);
+}
+
+void CreditsWindow::closeEvent(QCloseEvent* e) {
+  // No close button: the window ends the program only by its own rules.
+  if (!ended_) {
+    e->ignore();
+    return;
+  }
+  QWidget::closeEvent(e);
+}
+
+void CreditsWindow::EndProgram() {
+  if (ended_) return;
+  ended_ = true;
+  timer1_.stop();
+  if (end_) {
+    end_();
+  } else {
+    QApplication::quit();
+  }
+}
+
+}  // namespace quillet::app

@@ -1,0 +1,42 @@
+// The credits window `creditos`: shown when the main window closes, it ends the
+// program after the clock's seconds have changed five times, or at a click.
+#pragma once
+
+#include <functional>
+
+#include <QTimer>
+#include <QWidget>
+
+namespace quillet::app {
+
+class CreditsWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CreditsWindow(QWidget* parent = nullptr);
+
+  // What ending the program does (quits the application by default).
+  void setEndHook(std::function<void()> hook) { end_ = std::move(hook); }
+  // Tests: the clock's seconds (the system clock by default).
+  void setClock(std::function<int()> seconds);
+
+  int changeCount() const { return changes_; }
+  // One tick of Timer1.
+  void Tick();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void EndProgram();
+
+  QTimer timer1_;
+  std::function<void()> end_;
+  std::function<int()> seconds_;
+  int lastSecond_ = 0;
+  int changes_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace quillet::app

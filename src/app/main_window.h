@@ -1,0 +1,110 @@
+// The main window Form1: the result list, the player list, the commands, the
+// Info and Filter frames. It owns the state every command works on and the
+// progress dialog every scan runs under.
+//
+// The report windows attach through the request signals below: each is emitted
+// when its command may run (the commands that need a valid log check the flag
+// first), and the handler runs its scan with progress() and shows its window,
+// e.g.
+//
+//   connect(&w, &MainWindow::serverVarsRequested, [&w] { ShowServerVars(w); });
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/credits_window.h"
+#include "app/log_browser.h"
+#include "app/progress_dialog.h"
+#include "app/text_codec.h"
+#include "shell/app_state.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+namespace quillet::app {
+
+class LinesModel;
+class PlayersModel;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  AppState& state() { return state_; }
+  const AppState& state() const { return state_; }
+  ProgressDialog& progress() { return *progress_; }
+  // The log browser while it is open.
+  LogBrowser* browser() const { return browser_; }
+  // The credits window once the main window has been closed.
+  CreditsWindow* credits() const { return credits_; }
+
+  // The encoding of the loaded log, for turning typed text into log bytes.
+  LogEncoding logEncoding();
+
+  // "Open Log" followed by a pick of `path` and Ok, as when a log is opened
+  // with the program.
+  void OpenPath(const QString& path);
+
+  // Tests: the save dialog's answer (an empty text is a cancel).
+  void setSavePathPrompt(std::function<QString()> prompt) { savePrompt_ = std::move(prompt); }
+
+  // After the state changed outside the commands: the lists and captions show it.
+  void RefreshFromState();
+
+ signals:
+  void viewAmxChatRequested();     // "View Amx_Chat", valid log only
+  void serverVarsRequested();      // "Server Vars", valid log only
+  void scoresTableRequested();     // "Scores Table", always
+  void resultLineActivated(int row);  // double click in List1; row -1 when none is selected
+  void playerActivated(int row);      // double click in List2, valid log only; -1 when no current item
+
+ public slots:
+  void OpenLog();
+  void SaveResults();
+  void DecodeChatCommand();
+  void FindInResults();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void FinishOpen(bool ok);
+  void SyncPlayerSelection();
+  void SetPlayersCaption(std::string caption);
+  void RefreshCaptions();
+  QString AskSavePath();
+  QListView* List(const char* name) const;
+
+  AppState state_;
+  std::unique_ptr<ProgressDialog> progress_;
+  LinesModel* resultsModel_;
+  PlayersModel* playersModel_;
+  QListView* list1_;
+  QListView* list2_;
+  QCheckBox* checks_[6];
+  QLineEdit* text2_;
+  QLineEdit* text3_;
+  QLabel* label1_;
+  QLabel* label2_;
+  QLabel* label4_;
+  QLabel* label6_;
+  QLabel* label7_;
+  QLabel* label8_;
+  QPointer<LogBrowser> browser_;
+  QPointer<CreditsWindow> credits_;
+  std::function<QString()> savePrompt_;
+  bool encodingKnown_ = false;
+  LogEncoding encoding_ = LogEncoding::Utf8;
+};
+
+}  // namespace quillet::app

@@ -1,0 +1,132 @@
+#include "app/progress_dialog.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/text_codec.h"
+
+namespace quillet::app {
+namespace {
+
+constexpr qint64 kPumpEveryMs = 15;
+constexpr int kBarSteps = 10000;  // the bar shows value / maximum in these steps
+
+}  // namespace
+
+ProgressDialog::ProgressDialog(QWidget* parent) : FixedDialog(QStringLiteral("Form2"), 4785, 1350, parent) {
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+
+  label1_ = new QLabel(this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label1_->setFont(UiFont(18));
+  Place(label1_, 45, 120, 4710, 495);
+
+  barra_ = new QProgressBar(this);
+  barra_->setObjectName(QStringLiteral("barra"));
+  barra_->setTextVisible(false);
+  barra_->setRange(0, kBarSteps);
+  barra_->setValue(0);
+  Place(barra_, 105, 705, 4590, 195);
+
+  command1_ = new QPushButton(QStringLiteral("Cancelar"), this);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  command1_->setAutoDefault(false);
+  Place(command1_, 3765, 1020, 945, 240);
+  connect(command1_, &QPushButton::clicked, this, &ProgressDialog::PressCancel);
+
+  label2_ = new QLabel(QStringLiteral("0"), this);
+  label2_->setObjectName(QStringLiteral("Label2"));
+  Place(label2_, 150, 1050, 1215, 270);
+  label2_->hide();
+}
+
+void ProgressDialog::Prepare(QWidget* starter, QWidget* enableAtEnd, EndKind end, std::function<void()> refresh) {
+  starter_ = starter;
+  enableAtEnd_ = enableAtEnd;
+  end_ = end;
+  refresh_ = std::move(refresh);
+}
+
+void ProgressDialog::Begin(double maximum) {
+  maximum_ = maximum > 0 ? maximum : 0;
+  value_ = 0;
+  barra_->setValue(0);
+  cancel_ = false;
+  label2_->setText(QStringLiteral("0"));
+  running_ = true;
+  dirty_ = false;
+  setEnabled(true);
+  show();
+  raise();
+  if (starter_) starter_->setEnabled(false);
+  sincePump_.invalidate();  // the first step lets the dialog paint
+}
+
+void ProgressDialog::Yield() {
+  if (sincePump_.isValid() && sincePump_.elapsed() < kPumpEveryMs) return;
+  Paint();
+  if (refresh_) refresh_();
+  QCoreApplication::processEvents();
+  sincePump_.start();
+}
+
+void ProgressDialog::Show(std::string_view prefix, std::int64_t number, std::string_view suffix) {
+  caption_.assign(prefix);
+  caption_ += std::to_string(number);
+  caption_ += suffix;
+  value_ = static_cast<double>(number);
+  dirty_ = true;
+  if (showHook_) showHook_(*this);
+}
+
+bool ProgressDialog::Cancelled() { return cancel_; }
+
+void ProgressDialog::End() {
+  Paint();
+  if (refresh_) refresh_();
+  QCoreApplication::processEvents();
+  running_ = false;
+  if (end_ == EndKind::Hide) {
+    setEnabled(false);
+    hide();
+  } else {
+    // Closed: the next set-up starts from the design state.
+    hide();
+    caption_.clear();
+    label1_->clear();
+    value_ = 0;
+    barra_->setValue(0);
+    cancel_ = false;
+    label2_->setText(QStringLiteral("0"));
+  }
+  if (enableAtEnd_) enableAtEnd_->setEnabled(true);
+  starter_ = nullptr;
+  enableAtEnd_ = nullptr;
+  refresh_ = nullptr;
+}
+
+QString ProgressDialog::caption() const { return DisplayText(caption_); }
+
+void ProgressDialog::Paint() {
+  if (!dirty_) return;
+  dirty_ = false;
+  label1_->setText(DisplayText(caption_));
+  // A maximum of 0 shows an empty bar; a value beyond the maximum a full one.
+  int steps = 0;
+  if (maximum_ > 0 && value_ > 0) {
+    const double f = value_ >= maximum_ ? 1.0 : value_ / maximum_;
+    steps = static_cast<int>(f * kBarSteps);
+  }
+  barra_->setValue(steps);
+}
+
+void ProgressDialog::PressCancel() {
+  cancel_ = true;
+  label2_->setText(QStringLiteral("1"));
+  emit cancelPressed();
+}
+
+}  // namespace quillet::app

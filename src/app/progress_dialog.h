@@ -1,0 +1,92 @@
+// The progress dialog Form2: caption, bar and "Cancelar". It is the progress
+// hook of every scan the windows run.
+//
+// A window runs a scan like this:
+//
+//   progress.Prepare(starter, resultWindow, ProgressDialog::EndKind::Close, refresh);
+//   auto lines = quillet::ScanAmxChat(state.View(), progress);
+//
+// Begin disables `starter` and shows the dialog; End hides the dialog (Hide:
+// it keeps its caption, bar and flag) or closes it (Close: the next scan starts
+// from an empty caption) and enables `resultWindow`. `refresh` runs each time
+// the dialog lets the event loop in (and once more at the end), so a window
+// can show what the scan has found so far.
+//
+// Stepping is cheap: Show only remembers the caption and the bar's value, and
+// Yield lets pending events in only when about 15 ms have passed since it last
+// did. The last caption and value are painted at End.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include "app/window_kit.h"
+#include "shell/progress.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace quillet::app {
+
+class ProgressDialog : public FixedDialog, public quillet::Progress {
+  Q_OBJECT
+ public:
+  enum class EndKind { Hide, Close };
+
+  explicit ProgressDialog(QWidget* parent = nullptr);
+
+  // The next scan: who it disables at set-up, who it enables at the end, how it
+  // ends, and what to refresh while it runs. Prepare is consumed by End.
+  void Prepare(QWidget* starter, QWidget* enableAtEnd, EndKind end, std::function<void()> refresh = {});
+
+  // quillet::Progress
+  void Begin(double maximum) override;
+  void Yield() override;
+  void Show(std::string_view prefix, std::int64_t number, std::string_view suffix = {}) override;
+  bool Cancelled() override;
+  void End() override;
+
+  // True from Begin to End.
+  bool running() const { return running_; }
+  // The cancel flag (Label2's "0" / "1").
+  bool cancelFlag() const { return cancel_; }
+  // The caption and bar as the scan last set them (painted or not yet).
+  QString caption() const;
+  double maximum() const { return maximum_; }
+  double value() const { return value_; }
+
+  // Tests: called after every Show, with the caption just set.
+  void setShowHook(std::function<void(ProgressDialog&)> hook) { showHook_ = std::move(hook); }
+
+ signals:
+  void cancelPressed();
+
+ private:
+  void Paint();
+  void PressCancel();
+
+  QLabel* label1_;
+  QProgressBar* barra_;
+  QPushButton* command1_;
+  QLabel* label2_;
+
+  QPointer<QWidget> starter_;
+  QPointer<QWidget> enableAtEnd_;
+  EndKind end_ = EndKind::Hide;
+  std::function<void()> refresh_;
+  std::function<void(ProgressDialog&)> showHook_;
+
+  std::string caption_;
+  double maximum_ = 0;
+  double value_ = 0;
+  bool cancel_ = false;
+  bool running_ = false;
+  bool dirty_ = false;
+  QElapsedTimer sincePump_;
+};
+
+}  // namespace quillet::app

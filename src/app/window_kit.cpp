@@ -1,0 +1,112 @@
+#include "app/window_kit.h"
+
+#include <cmath>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+
+namespace quillet::app {
+namespace {
+
+double PixelsPerTwip() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+  return (dpi > 0 ? dpi : 96.0) / 1440.0;
+}
+
+MessageHook& Hook() {
+  static MessageHook hook;
+  return hook;
+}
+
+}  // namespace
+
+int Px(int twips) { return static_cast<int>(std::lround(twips * PixelsPerTwip())); }
+
+QRect TwipsRect(int left, int top, int width, int height) {
+  // Right and bottom edges are rounded on their own so neighbours stay flush.
+  const int x = Px(left), y = Px(top);
+  return QRect(x, y, Px(left + width) - x, Px(top + height) - y);
+}
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(TwipsRect(left, top, width, height));
+}
+
+QFont UiFont(double pointSize, bool bold) {
+  QFont f(QStringLiteral("MS Sans Serif"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                 QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans")});
+  f.setPointSizeF(pointSize);
+  f.setBold(bold);
+  return f;
+}
+
+void CentreOnScreen(QWidget* w) {
+  QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect frame = w->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  w->move(frame.topLeft());
+}
+
+FixedDialog::FixedDialog(const QString& objectName, int widthTwips, int heightTwips, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+  setObjectName(objectName);
+  setFont(UiFont());
+  setFixedSize(Px(widthTwips), Px(heightTwips));
+  setModal(false);
+}
+
+void FixedDialog::showEvent(QShowEvent* e) {
+  CentreOnScreen(this);
+  QDialog::showEvent(e);
+}
+
+void FixedDialog::paintEvent(QPaintEvent* e) {
+  QDialog::paintEvent(e);
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::Shadow));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void FixedDialog::keyPressEvent(QKeyEvent* e) {
+  // These dialogs close only through their own buttons.
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void FixedDialog::closeEvent(QCloseEvent* e) {
+  if (!allowClose_) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
+}
+
+void CloseFixed(FixedDialog* d) {
+  d->allowClose_ = true;
+  d->close();
+  d->allowClose_ = false;
+}
+
+void ShowMessage(QWidget* parent, const QString& text) {
+  if (Hook()) {
+    Hook()(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillet"), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
+
+}  // namespace quillet::app
