@@ -53,6 +53,9 @@ TEST(AmxChat, Lines) {
   };
   const std::vector<Case> cases = {
       {"command in capitals", R"("Adm<1><STEAM_0:0:3><>" triggered "AMX_CHAT" (text "loud"))", {"(PLAYER) Adm: loud"}},
+      {"phrase in mixed case", R"("Adm<1><STEAM_0:0:3><>" TRIGGERED "Amx_Chat" (text "m"))", {"(PLAYER) Adm: m"}},
+      {"another verb", R"("Adm<1><STEAM_0:0:3><>" used "amx_chat" (text "m"))", {}},
+      {"another command", R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat2" (text "m"))", {}},
       {"empty message", R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text ""))", {"(PLAYER) Adm: "}},
       {"empty console message", R"("Console<0><><>" triggered "amx_chat" (text ""))", {"(SERVER): "}},
       {"quote in the message", R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text "a "b" c"))", {"(PLAYER) Adm: a "}},
@@ -74,6 +77,7 @@ TEST(AmxChat, Lines) {
   // Phrases so near the start of the buffer that there is no token before them.
   EXPECT_EQ(ScanAmxChat(LogView(R"(" triggered "amx_chat" (text "t"))"), NoProgress()), Lines{"(PLAYER) : t"});
   EXPECT_EQ(ScanAmxChat(LogView(""), NoProgress()), Lines{});
+  EXPECT_EQ(ScanAmxChat(LogView(R"("amx_chat" (text "t"))"), NoProgress()), Lines{});
 }
 
 TEST(AmxChat, CrLfAndCancel) {

@@ -4,11 +4,29 @@
 
 namespace quillet {
 
+namespace {
+
+// The phrase starts at the closing quote of the admin's token; the message's
+// opening quote follows 8 characters after it (` (text "`).
+constexpr std::string_view kPhrase = "\" triggered \"amx_chat\"";
+constexpr Pos kMessageOffset = 30;
+
+// The first phrase at or after `from` (letter case ignored), or 0. The search
+// looks for the phrase's `"amx` and checks the rest around it: the underscore
+// the whole phrase would be searched by stands in every Steam id of the log.
+Pos FindPhrase(const LogView& buf, Pos from) {
+  static const NoCaseNeedle kKey("\"amx");
+  constexpr Pos kKeyAt = 12;  // the key's place in the phrase
+  for (Pos k = buf.FindNoCase(kKey, from + kKeyAt); k != 0; k = buf.FindNoCase(kKey, k + 1)) {
+    const Pos start = k - kKeyAt;
+    if (EqualNoCase(buf.Mid(start, static_cast<Pos>(kPhrase.size())), kPhrase)) return start;
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress) {
-  // The phrase starts at the closing quote of the admin's token; the message's
-  // opening quote follows 8 characters after it (` (text "`).
-  static const NoCaseNeedle kPhrase("\" triggered \"amx_chat\"");
-  constexpr Pos kMessageOffset = 30;
   constexpr std::string_view kConsoleTail = "<0><><>";
 
   std::vector<std::string> lines;
@@ -16,7 +34,7 @@ std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress) {
   Pos p = 1;
   while (p > 0) {
     progress.Yield();
-    p = buf.FindNoCase(kPhrase, p);
+    p = FindPhrase(buf, p);
     if (p > 0) {
       const Pos start = p + kMessageOffset;
       const std::string_view message = buf.Range(start, buf.WalkForwardTo('"', start) - 1);
