@@ -10,6 +10,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "reports/player_finder.h"
+#include "shell/lists.h"
+#include "shell/progress.h"
+#include "shell/text.h"
+
 namespace quillet::fuzz {
 
 // The largest buffer a target scans. Every scan is linear in the buffer, so
@@ -34,6 +39,48 @@ inline char PickChar(FuzzedDataProvider& fdp) {
   const std::uint8_t k = fdp.ConsumeIntegral<std::uint8_t>();
   if (k < 2 * sizeof(kSpecial)) return kSpecial[k % sizeof(kSpecial)];
   return static_cast<char>(fdp.ConsumeIntegral<std::uint8_t>());
+}
+
+// A progress hook that checks the order of the protocol's calls and presses
+// "Cancelar" after the number of captions the fuzzer chose (never when < 0).
+class CheckingProgress : public Progress {
+ public:
+  explicit CheckingProgress(long cancelAfterShows = -1) : cancelAfter_(cancelAfterShows) {}
+  void Begin(double maximum) override {
+    QUILLET_FUZZ_CHECK(begins == 0 && maximum >= 0);
+    ++begins;
+  }
+  void Yield() override { QUILLET_FUZZ_CHECK(ends == 0); }
+  void Show(std::string_view, std::int64_t, std::string_view) override {
+    QUILLET_FUZZ_CHECK(ends == 0);
+    ++shows;
+    if (cancelAfter_ >= 0 && shows >= cancelAfter_) cancelled = true;
+  }
+  bool Cancelled() override { return cancelled; }
+  void End() override {
+    QUILLET_FUZZ_CHECK(ends == 0);
+    ++ends;
+  }
+  int begins = 0, ends = 0;
+  long shows = 0;
+  bool cancelled = false;
+
+ private:
+  long cancelAfter_;
+};
+
+// A cancel point chosen by the fuzzer: mostly none, else after a few captions.
+inline long PickCancel(FuzzedDataProvider& fdp) {
+  return fdp.ConsumeBool() ? -1 : fdp.ConsumeIntegralInRange<long>(0, 64);
+}
+
+// A player list the way the program builds it (the player finder over the
+// buffer) with a few names the fuzzer adds, so that names that the finder
+// would not take (blank, holding quotes or "<") meet the scans too.
+inline void PickPlayers(FuzzedDataProvider& fdp, const LogView& buf, PlayerList& players, bool runFinder) {
+  if (runFinder) FindPlayers(buf, players);
+  const int extra = fdp.ConsumeIntegralInRange(0, 4);
+  for (int i = 0; i < extra; ++i) players.Add(fdp.ConsumeRandomLengthString(24));
 }
 
 }  // namespace quillet::fuzz

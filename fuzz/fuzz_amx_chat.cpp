@@ -1,0 +1,15 @@
+// "View Amx_Chat" on any bytes, with a cancel at any step.
+#include "chat/chat.h"
+#include "fuzz_util.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > quillet::fuzz::kMaxInput) return 0;
+  FuzzedDataProvider fdp(data, size);
+  const long cancelAfter = quillet::fuzz::PickCancel(fdp);
+  const std::string text = fdp.ConsumeRemainingBytesAsString();
+  quillet::fuzz::CheckingProgress progress(cancelAfter);
+  const auto lines = quillet::ScanAmxChat(quillet::LogView(text), progress);
+  QUILLET_FUZZ_CHECK(progress.begins == 1 && progress.ends <= 1);
+  for (const std::string& line : lines) quillet::SplitAmxLine(line);
+  return 0;
+}
