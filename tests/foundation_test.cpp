@@ -199,5 +199,30 @@ TEST(PlayerList, IndexOfAndPrefixTestAgreeWithThePlainListFunctionsOnRandomLists
   }
 }
 
+TEST(ExactSearch, AgreesWithTheStandardSearchOnRandomText) {
+  std::mt19937 rng(5);
+  const std::string alphabet = "kKilLed \"<>\n_";
+  for (int round = 0; round < 300; ++round) {
+    std::string hay(static_cast<std::size_t>(rng() % 300), ' ');
+    for (char& c : hay) c = alphabet[rng() % alphabet.size()];
+    std::string needle(rng() % 6, ' ');
+    for (char& c : needle) c = alphabet[rng() % alphabet.size()];
+    for (std::size_t from = 0; from <= hay.size() + 1; from += 5) {
+      ASSERT_EQ(FindExactIn(hay, needle, from), from > hay.size() ? std::string::npos : hay.find(needle, from))
+          << "needle '" << needle << "' from " << from;
+    }
+    const LogView view(hay);
+    if (!needle.empty()) {
+      for (Pos p = view.Find(needle, 1); p != 0; p = view.Find(needle, p + 1)) {
+        ASSERT_TRUE(view.WindowIs(p, needle));
+        ASSERT_EQ(static_cast<std::size_t>(p - 1), hay.find(needle, static_cast<std::size_t>(p - 1)));
+      }
+    }
+  }
+  EXPECT_EQ(LogView("a killed b killed").Find(" killed ", 1), 2);
+  EXPECT_EQ(LogView("a killed b killed").Find(" killed ", 3), 0);
+  EXPECT_EQ(LogView("a killed b killed ").Find(" killed ", 3), 11);
+}
+
 }  // namespace
 }  // namespace quillet

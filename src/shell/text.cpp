@@ -136,7 +136,27 @@ std::size_t FindExactIn(std::string_view hay, std::string_view needle, std::size
     return hit == nullptr ? std::string_view::npos
                           : static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
   }
-  return hay.find(needle, from);
+  const std::size_t n = needle.size();
+  if (n == 0) return from;
+  if (hay.size() - from < n) return std::string_view::npos;
+  // Look for the needle's rarest byte first (a blank, the first byte of most
+  // phrases, is the commonest byte of a log), then compare the whole needle.
+  std::size_t anchor = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (kRank[static_cast<unsigned char>(needle[i])] < kRank[static_cast<unsigned char>(needle[anchor])]) anchor = i;
+  }
+  const char* base = hay.data();
+  const char c = needle[anchor];
+  std::size_t a = from + anchor;
+  const std::size_t aEnd = hay.size() - n + anchor + 1;  // one past the last anchor byte
+  while (a < aEnd) {
+    const void* hit = std::memchr(base + a, c, aEnd - a);
+    if (hit == nullptr) return std::string_view::npos;
+    a = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+    if (std::memcmp(base + a - anchor, needle.data(), n) == 0) return a - anchor;
+    ++a;
+  }
+  return std::string_view::npos;
 }
 
 std::string_view LogView::Mid(Pos start, Pos count) const {
