@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,68 @@ TEST(PreviewLog, UntickingRestoresTheCaptionsButNotTheAnswer) {
   EXPECT_TRUE(reset.adminCommands.empty());
   EXPECT_EQ(reset.wordAnswer, "Word Exists?: NO");
   EXPECT_EQ(PreviewResult{}.characters, "Characters:");
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The counts as a search for each phrase on its own, restarting one character
+// after each find, gives them.
+std::int64_t CountBySearch(const std::string& text, std::string_view phrase, bool needsFrom = false) {
+  const NoCaseNeedle needle(phrase);
+  const NoCaseNeedle from(" from ");
+  std::int64_t n = 0;
+  for (std::size_t at = needle.FindIn(text, 0); at != std::string_view::npos; at = needle.FindIn(text, at + 1)) {
+    if (!needsFrom || from.FindIn(std::string_view(text).substr(at, 100), 0) != std::string_view::npos) ++n;
+  }
+  return n;
+}
+
+TEST(PreviewLog, AgreesWithOneSearchPerPhraseOnRandomText) {
+  const std::vector<std::string> pieces = {
+      ">\" say \"", ">\" SAY_team \"", ">\" triggered \"amx_tsay\"", ">\" Triggered \"AMX_CSAY\"",
+      ">\" triggered \"amx_psay\"", ">\" triggered \"amx_chat\"", "<0><><>\"", "<0><><>", ">\" attacked \"",
+      "<SPECTATOR>", "<Spectator", "was kicked by \"Console\"", "WAS KICKED BY \"console\"",
+      ">\" committed suicide with \"world\"", "\" addip ", "\" amx_ban ", "\" AMX_slap ", " from ", " FROM",
+      "\"", ">", "<", " ", "x", "s", "say", "triggered", "\" ", "y \"C", std::string(40, '.')};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int n = static_cast<int>(rng() % 60);
+    for (int i = 0; i < n; ++i) text += pieces[rng() % pieces.size()];
+    const PreviewResult r = PreviewLog(LogView(text), "", SearchMode::Chat, NoProgress());
+    const std::int64_t chat[7] = {
+        CountBySearch(text, ">\" say \""),
+        CountBySearch(text, ">\" say_team \""),
+        CountBySearch(text, ">\" triggered \"amx_tsay\""),
+        CountBySearch(text, ">\" triggered \"amx_csay\""),
+        CountBySearch(text, ">\" triggered \"amx_psay\""),
+        CountBySearch(text, ">\" triggered \"amx_chat\""),
+        CountBySearch(text, "<0><><>\""),
+    };
+    const char* labels[7] = {"say: ", "say_team: ", "Tsay: ", "Csay: ", "Psay: ", "Amx_Chat: ", "Server Rcon Msg: "};
+    for (int i = 0; i < 7; ++i) {
+      ASSERT_EQ(r.chat[static_cast<std::size_t>(i)], labels[i] + std::to_string(chat[i])) << text;
+    }
+    const auto yesNo = [](bool b) { return b ? std::string("YES") : std::string("NO"); };
+    ASSERT_EQ(r.entities[0], "Players: " + yesNo(CountBySearch(text, ">\" attacked \"") > 0)) << text;
+    ASSERT_EQ(r.entities[1], "Spectators: " + yesNo(CountBySearch(text, "<spectator>") > 0)) << text;
+    ASSERT_EQ(r.entities[2], "Admins: " + yesNo(chat[2] + chat[3] + chat[4] + chat[5] > 0)) << text;
+    ASSERT_EQ(r.entities[3], "Rcon Users: " + yesNo(chat[6] > 0)) << text;
+    std::vector<std::string> commands;
+    const std::int64_t kicks = CountBySearch(text, "was kicked by \"Console\"");
+    const std::int64_t slain = CountBySearch(text, ">\" committed suicide with \"world\"");
+    const std::int64_t bans = CountBySearch(text, "\" addip ", true) + CountBySearch(text, "\" amx_ban ", true);
+    const std::int64_t slaps = CountBySearch(text, "\" amx_slap ", true);
+    if (kicks > 0) commands.push_back("(" + std::to_string(kicks) + ") Kicked");
+    if (slain > 0) commands.push_back("(" + std::to_string(slain) + ") Slayed o Suicided");
+    if (bans > 0) commands.push_back("(" + std::to_string(bans) + ") Banned");
+    if (slaps > 0) commands.push_back("(" + std::to_string(slaps) + ") Slaps");
+    ASSERT_EQ(r.adminCommands, commands) << text;
+  }
 }
 
 }  // namespace

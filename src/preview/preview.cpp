@@ -6,21 +6,99 @@ namespace {
 
 constexpr int kSteps = 13;
 
-// Every occurrence of the phrase, letter case ignored, overlapping ones too.
-std::int64_t CountNoCase(const LogView& buf, const NoCaseNeedle& phrase) {
-  std::int64_t n = 0;
-  for (Pos p = buf.FindNoCase(phrase, 1); p != 0; p = buf.FindNoCase(phrase, p + 1)) ++n;
-  return n;
+// The phrases of the preview. Every one but the spectator tag holds a double
+// quote, so one walk over the buffer's quotes counts them all: an occurrence
+// of a phrase is a quote with the phrase around it at the quote's place in the
+// phrase. Each occurrence has its own quote, so every occurrence is counted
+// once, back-to-back ones included, as a search that restarts one character
+// after each find would count them.
+//
+// Starting at the quote after the speaker's token:
+constexpr std::string_view kSay = ">\" say \"";
+constexpr std::string_view kSayTeam = ">\" say_team \"";
+constexpr std::string_view kAmx[4] = {
+    ">\" triggered \"amx_tsay\"",
+    ">\" triggered \"amx_csay\"",
+    ">\" triggered \"amx_psay\"",
+    ">\" triggered \"amx_chat\"",
+};
+constexpr std::string_view kAttacked = ">\" attacked \"";
+constexpr std::string_view kSlain = ">\" committed suicide with \"world\"";
+// The server's own token, whose closing quote is its 8th character.
+constexpr std::string_view kServerToken = "<0><><>\"";
+// A kick by the console: the quote before Console is the 15th character.
+constexpr std::string_view kKicked = "was kicked by \"Console\"";
+constexpr Pos kKickedQuote = 14;
+// Remote console and admin commands, from the quote that opens the command.
+constexpr std::string_view kAddip = "\" addip ";
+constexpr std::string_view kAmxBan = "\" amx_ban ";
+constexpr std::string_view kAmxSlap = "\" amx_slap ";
+// A command counts when " from " lies wholly in the 100 characters that start
+// at its quote.
+constexpr Pos kFromWindow = 100;
+
+// Does `phrase` stand at `start`, letter case ignored?
+inline bool PhraseAt(const LogView& buf, Pos start, std::string_view phrase) {
+  return start >= 1 && EqualNoCase(buf.Mid(start, static_cast<Pos>(phrase.size())), phrase);
 }
 
-// The occurrences of a remote console or admin command (the phrase starts
-// with the double quote that opens the command) whose " from " lies wholly in
-// the 100 characters that start at that quote.
-std::int64_t CountCommandsFrom(const LogView& buf, const NoCaseNeedle& phrase) {
+struct PhraseCounts {
+  std::int64_t chat[7] = {};  // say, say_team, tsay, csay, psay, amx_chat, server token
+  bool attacked = false;
+  std::int64_t kicks = 0, slain = 0, bans = 0, slaps = 0;
+};
+
+PhraseCounts CountPhrases(const LogView& buf) {
   static const NoCaseNeedle kFrom(" from ");
-  std::int64_t n = 0;
-  for (Pos p = buf.FindNoCase(phrase, 1); p != 0; p = buf.FindNoCase(phrase, p + 1)) {
-    if (kFrom.FindIn(buf.Mid(p, 100), 0) != std::string_view::npos) ++n;
+  const auto sentFrom = [&](Pos quote) {
+    return kFrom.FindIn(buf.Mid(quote, kFromWindow), 0) != std::string_view::npos;
+  };
+  PhraseCounts n;
+  // Most quotes open or close a name or value; the bytes around a quote tell
+  // at once which phrase, if any, can hold it, so that only those few are
+  // compared whole.
+  const auto folded = [&](Pos pos) { return FoldByte(static_cast<unsigned char>(buf.At(pos))); };
+  for (Pos q = buf.FindChar('"', 1); q != 0; q = buf.FindChar('"', q + 1)) {
+    const char before = buf.At(q - 1);
+    const char after = buf.At(q + 1);
+    if (before == '>') {
+      if (after == ' ') {
+        switch (folded(q + 2)) {
+          case 's':  // say or say_team: the blank or "_" after the word
+            if (buf.At(q + 5) == ' ') {
+              n.chat[0] += PhraseAt(buf, q - 1, kSay);
+            } else if (buf.At(q + 5) == '_') {
+              n.chat[1] += PhraseAt(buf, q - 1, kSayTeam);
+            }
+            break;
+          case 't':  // triggered "amx_?say" or "amx_chat": the letters after "amx_"
+            if (buf.At(q + 12) == '"' && buf.At(q + 16) == '_') {
+              const unsigned char c1 = folded(q + 17);
+              const unsigned char c2 = folded(q + 18);
+              const int i = c1 == 't' ? 0 : (c1 == 'c' && c2 == 's') ? 1 : c1 == 'p' ? 2 : (c1 == 'c' && c2 == 'h') ? 3 : -1;
+              if (i >= 0) n.chat[2 + i] += PhraseAt(buf, q - 1, kAmx[i]);
+            }
+            break;
+          case 'a':
+            if (!n.attacked) n.attacked = PhraseAt(buf, q - 1, kAttacked);
+            break;
+          case 'c':  // committed suicide with "world": the quote before world
+            if (buf.At(q + 25) == '"' && folded(q + 26) == 'w') n.slain += PhraseAt(buf, q - 1, kSlain);
+            break;
+          default:
+            break;
+        }
+      }
+      if (buf.At(q - 2) == '<' && buf.At(q - 3) == '>') n.chat[6] += PhraseAt(buf, q - 7, kServerToken);
+    }
+    if (after == ' ') {
+      if (folded(q + 2) == 'a') {
+        if (PhraseAt(buf, q, kAddip) || PhraseAt(buf, q, kAmxBan)) n.bans += sentFrom(q);
+        if (PhraseAt(buf, q, kAmxSlap)) n.slaps += sentFrom(q);
+      }
+    } else if (before == ' ' && folded(q - 2) == 'y') {
+      n.kicks += PhraseAt(buf, q - kKickedQuote, kKicked);
+    }
   }
   return n;
 }
@@ -50,26 +128,9 @@ PreviewResult ResetPreviewCaptions(PreviewResult current) {
 
 PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode mode, Progress& progress,
                          PreviewResult current) {
-  // The chat phrases: the end of the speaker's token, the chat command and the
-  // quote that opens the message (or the command name).
-  static const NoCaseNeedle kChat[7] = {
-      NoCaseNeedle(">\" say \""),
-      NoCaseNeedle(">\" say_team \""),
-      NoCaseNeedle(">\" triggered \"amx_tsay\""),
-      NoCaseNeedle(">\" triggered \"amx_csay\""),
-      NoCaseNeedle(">\" triggered \"amx_psay\""),
-      NoCaseNeedle(">\" triggered \"amx_chat\""),
-      NoCaseNeedle("<0><><>\""),  // the server's own token
-  };
   static constexpr std::string_view kChatLabel[7] = {"say", "say_team", "Tsay", "Csay",
                                                      "Psay", "Amx_Chat", "Server Rcon Msg"};
-  static const NoCaseNeedle kAttacked(">\" attacked \"");
   static const NoCaseNeedle kSpectator("<SPECTATOR>");
-  static const NoCaseNeedle kKicked("was kicked by \"Console\"");
-  static const NoCaseNeedle kSlain(">\" committed suicide with \"world\"");
-  static const NoCaseNeedle kAddip("\" addip ");
-  static const NoCaseNeedle kAmxBan("\" amx_ban ");
-  static const NoCaseNeedle kAmxSlap("\" amx_slap ");
 
   current.characters = "Characters: " + NumberText(buf.Length());
   current.wordSearched = false;
@@ -77,31 +138,29 @@ PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode m
   progress.Begin(kSteps);
   current.adminCommands.clear();
 
-  std::int64_t counts[7] = {};
+  // The phrases are counted in one walk at the first step; each step then
+  // writes its own captions, so a cancel leaves the later ones as they were.
+  PhraseCounts n;
   for (int step = 1; step <= kSteps; ++step) {
     progress.Yield();
     progress.Show("Previewing ", step, "/13");
     if (step <= 7) {
       const int i = step - 1;
-      counts[i] = CountNoCase(buf, kChat[i]);
-      current.chat[static_cast<std::size_t>(i)] = std::string(kChatLabel[i]) + ": " + NumberText(counts[i]);
+      if (step == 1) n = CountPhrases(buf);
+      current.chat[static_cast<std::size_t>(i)] = std::string(kChatLabel[i]) + ": " + NumberText(n.chat[i]);
     } else if (step == 8) {
-      current.entities[0] = Flag("Players", buf.FindNoCase(kAttacked, 1) != 0);
+      current.entities[0] = Flag("Players", n.attacked);
     } else if (step == 9) {
       current.entities[1] = Flag("Spectators", buf.FindNoCase(kSpectator, 1) != 0);
     } else if (step == 10) {
-      current.entities[2] = Flag("Admins", counts[2] > 0 || counts[3] > 0 || counts[4] > 0 || counts[5] > 0);
+      current.entities[2] = Flag("Admins", n.chat[2] > 0 || n.chat[3] > 0 || n.chat[4] > 0 || n.chat[5] > 0);
     } else if (step == 11) {
-      current.entities[3] = Flag("Rcon Users", counts[6] > 0);
+      current.entities[3] = Flag("Rcon Users", n.chat[6] > 0);
     } else if (step == 12) {
-      const std::int64_t kicks = CountNoCase(buf, kKicked);
-      const std::int64_t slain = CountNoCase(buf, kSlain);
-      const std::int64_t bans = CountCommandsFrom(buf, kAddip) + CountCommandsFrom(buf, kAmxBan);
-      const std::int64_t slaps = CountCommandsFrom(buf, kAmxSlap);
-      if (kicks > 0) current.adminCommands.push_back(AdminLine(kicks, "Kicked"));
-      if (slain > 0) current.adminCommands.push_back(AdminLine(slain, "Slayed o Suicided"));
-      if (bans > 0) current.adminCommands.push_back(AdminLine(bans, "Banned"));
-      if (slaps > 0) current.adminCommands.push_back(AdminLine(slaps, "Slaps"));
+      if (n.kicks > 0) current.adminCommands.push_back(AdminLine(n.kicks, "Kicked"));
+      if (n.slain > 0) current.adminCommands.push_back(AdminLine(n.slain, "Slayed o Suicided"));
+      if (n.bans > 0) current.adminCommands.push_back(AdminLine(n.bans, "Banned"));
+      if (n.slaps > 0) current.adminCommands.push_back(AdminLine(n.slaps, "Slaps"));
     } else if (!word.empty()) {
       current.wordSearched = true;
       current.wordAnswer = SearchWordInLog(buf, word, static_cast<int>(mode), progress, false, current.wordAnswer);
