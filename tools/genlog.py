@@ -14,7 +14,7 @@ Options:
     --seed N            random seed (default 1)
     --size SIZE         stop at the first line end at or past SIZE bytes; a
                         number with an optional K, M or G suffix (powers of
-                        1024; default 24K). The opening scenario (about 150
+                        1024; default 24K). The opening scenario (about 180
                         lines) is always written whole.
     --out PATH          output file ("-" for standard output; default "-")
     --crlf              end lines with CR LF instead of LF
@@ -23,7 +23,8 @@ Options:
                         mixed (default steam). Bots are always BOT.
     --encoding ENC      utf8 or cp1252: the bytes of the non-ASCII player names
                         and chat (default utf8)
-    --players N         human players on the server at the start (default 10)
+    --players N         human players on the server at the start (default 10,
+                        at least 6)
     --bots N            bots (default 2)
     --no-close          leave out the closing "Log file closed" line
 
