@@ -12,9 +12,10 @@ Usage:
 
 Options:
     --seed N            random seed (default 1)
-    --size SIZE         stop at the first line end at or past SIZE bytes; a
-                        number with an optional K, M or G suffix (powers of
-                        1024; default 24K). The opening scenario (about 180
+    --size SIZE         stop at the first round end at or past SIZE (counted in
+                        characters, so a little more in bytes where names are
+                        not ASCII); a number with an optional K, M or G suffix
+                        (powers of 1024; default 24K). The opening scenario (about 180
                         lines) is always written whole.
     --out PATH          output file ("-" for standard output; default "-")
     --crlf              end lines with CR LF instead of LF
