@@ -8,27 +8,21 @@
 
 namespace quillet::app {
 
-AmxChatWindow::AmxChatWindow() : ReportWindow("Form4", 8910, 8145) {
-  AddHeading(QStringLiteral("<  AMX  CHAT  >"), 120, 120, 8550, 300);
-  model_ = new LinesModel(&lines_, this);
-  list_ = AddReportList(this, "List1", model_);
-  Place(list_, 120, 540, 8550, 6840);
-  PlaceClose(7470, 7500, 1200, 315);
-  connect(list_, &QListView::doubleClicked, this, &AmxChatWindow::OnDoubleClick);
+AmxChatWindow::AmxChatWindow()
+    : LinesReportWindow("Form4", 8910, 8145, QStringLiteral("<  AMX  CHAT  >"), 8550, 6840, 7500) {
+  connect(list(), &QListView::doubleClicked, this, &AmxChatWindow::OnDoubleClick);
 }
 
 void AmxChatWindow::Run(const LogView& buf, Progress& progress) {
   setEnabled(false);
-  lines_ = ScanAmxChat(buf, progress);
-  model_->Reset();
-  model_->Sync();
+  ShowLines(ScanAmxChat(buf, progress));
   setEnabled(true);
 }
 
 void AmxChatWindow::OnDoubleClick() {
-  const QModelIndex current = list_->currentIndex();
-  if (!current.isValid() || !list_->selectionModel()->isSelected(current)) return;
-  DetailWindow::OpenForAmxLine(lines_[static_cast<std::size_t>(current.row())], this);
+  const QModelIndex current = list()->currentIndex();
+  if (!current.isValid() || !list()->selectionModel()->isSelected(current)) return;
+  DetailWindow::OpenForAmxLine(lines()[static_cast<std::size_t>(current.row())], this);
 }
 
 }  // namespace quillet::app

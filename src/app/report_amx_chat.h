@@ -2,19 +2,13 @@
 // event. A double click on a line opens its detail over this window.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "app/list_model.h"
 #include "app/report_window.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 
-class QListView;
-
 namespace quillet::app {
 
-class AmxChatWindow : public ReportWindow {
+class AmxChatWindow : public LinesReportWindow {
   Q_OBJECT
 
  public:
@@ -24,15 +18,8 @@ class AmxChatWindow : public ReportWindow {
   // runs and enabled at its end, also after a cancel.
   void Run(const LogView& buf, Progress& progress);
 
-  QListView* list() const { return list_; }
-  const std::vector<std::string>& lines() const { return lines_; }
-
  private:
   void OnDoubleClick();
-
-  std::vector<std::string> lines_;
-  LinesModel* model_ = nullptr;
-  QListView* list_ = nullptr;
 };
 
 }  // namespace quillet::app

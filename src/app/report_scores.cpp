@@ -9,23 +9,22 @@
 namespace quillet::app {
 
 ScoresWindow::ScoresWindow() : ReportWindow("Form8", 9015, 9060) {
+  // A frame with its caption and, inside it, a list in the button-face colour.
+  auto addFrame = [this](const char* frameName, const std::string& caption, int top, const char* listName,
+                         LinesModel* model) {
+    auto* frame = new QGroupBox(DisplayText(caption), this);
+    frame->setObjectName(QString::fromLatin1(frameName));
+    Place(frame, 120, top, 8775, 4200);
+    QListView* list = AddReportList(frame, listName, model);
+    UseButtonFace(list);
+    Place(list, 120, 240, 8535, 3840);
+    return frame;
+  };
   const ScoresTable blank;  // the captions the window starts with
-  frame1_ = new QGroupBox(DisplayText(blank.ctCaption), this);
-  frame1_->setObjectName(QStringLiteral("Frame1"));
-  Place(frame1_, 120, 120, 8775, 4200);
   ctModel_ = new LinesModel(&ct_, this);
-  QListView* list1 = AddReportList(frame1_, "List1", ctModel_);
-  UseButtonFace(list1);
-  Place(list1, 120, 240, 8535, 3840);
-
-  frame2_ = new QGroupBox(DisplayText(blank.terroristCaption), this);
-  frame2_->setObjectName(QStringLiteral("Frame2"));
-  Place(frame2_, 120, 4380, 8775, 4200);
   terroristModel_ = new LinesModel(&terrorist_, this);
-  QListView* list2 = AddReportList(frame2_, "List2", terroristModel_);
-  UseButtonFace(list2);
-  Place(list2, 120, 240, 8535, 3840);
-
+  frame1_ = addFrame("Frame1", blank.ctCaption, 120, "List1", ctModel_);
+  frame2_ = addFrame("Frame2", blank.terroristCaption, 4380, "List2", terroristModel_);
   PlaceClose(7695, 8640, 1200, 315);
 }
 

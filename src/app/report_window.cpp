@@ -6,6 +6,10 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include <utility>
+
+#include "app/list_model.h"
+
 namespace quillet::app {
 
 QListView* AddReportList(QWidget* parent, const char* objectName, QAbstractItemModel* model) {
@@ -52,6 +56,22 @@ void ReportWindow::PlaceClose(int left, int top, int width, int height) {
 void ReportWindow::OnClose() {
   emit closed();
   CloseFixed(this);  // deleted on close
+}
+
+LinesReportWindow::LinesReportWindow(const char* objectName, int widthTwips, int heightTwips, const QString& heading,
+                                     int innerWidthTwips, int listHeightTwips, int closeTopTwips)
+    : ReportWindow(objectName, widthTwips, heightTwips) {
+  AddHeading(heading, 120, 120, innerWidthTwips, 300);
+  model_ = new LinesModel(&lines_, this);
+  list_ = AddReportList(this, "List1", model_);
+  Place(list_, 120, 540, innerWidthTwips, listHeightTwips);
+  PlaceClose(120 + innerWidthTwips - 1200, closeTopTwips, 1200, 315);
+}
+
+void LinesReportWindow::ShowLines(std::vector<std::string> lines) {
+  lines_ = std::move(lines);
+  model_->Reset();
+  model_->Sync();
 }
 
 }  // namespace quillet::app

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
 #include "app/window_kit.h"
 
 class QLabel;
@@ -14,6 +17,8 @@ class QPushButton;
 class QAbstractItemModel;
 
 namespace quillet::app {
+
+class LinesModel;
 
 // A plain list box (unsorted, one item selected at a time) showing `model`;
 // its rows have one height, so millions of them scroll without delay.
@@ -47,6 +52,31 @@ class ReportWindow : public FixedDialog {
   void OnClose();
 
   QPushButton* close_ = nullptr;
+};
+
+// A report window that is a heading over one list, List1 (the AMX chat, the
+// server variables).
+class LinesReportWindow : public ReportWindow {
+  Q_OBJECT
+
+ public:
+  QListView* list() const { return list_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ protected:
+  // Places in twips: the window's size, the heading's and the list's width,
+  // the list's height and the top of the "Close" button; everything else
+  // follows from them.
+  LinesReportWindow(const char* objectName, int widthTwips, int heightTwips, const QString& heading,
+                    int innerWidthTwips, int listHeightTwips, int closeTopTwips);
+  // The lines a scan found, shown in the list (the window disabled while the
+  // scan runs and enabled at its end).
+  void ShowLines(std::vector<std::string> lines);
+
+ private:
+  std::vector<std::string> lines_;
+  LinesModel* model_ = nullptr;
+  QListView* list_ = nullptr;
 };
 
 }  // namespace quillet::app

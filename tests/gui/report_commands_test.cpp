@@ -24,13 +24,13 @@
 #include "app/report_commands.h"
 #include "app/report_player_info.h"
 #include "app/report_window.h"
+#include "report_test_util.h"
 
 using namespace quillet;
 using namespace quillet::app;
+using namespace quillet::test;
 
 namespace {
-
-std::string Line(const std::string& time, const std::string& event) { return "L 10/18/2007 - " + time + ": " + event + "\n"; }
 
 // A small log: a header, two cvars, the AMX chat of the worked examples, a
 // rename, kills and the team scores.
@@ -49,45 +49,10 @@ const std::string kLog =
     Line("16:50:00", R"(Team "CT" scored "12" with "5" players)") +
     Line("16:50:00", R"(Team "TERRORIST" scored "9" with "5" players)");
 
-std::vector<std::string> Rows(const QListView* list) {
-  std::vector<std::string> rows;
-  const QAbstractItemModel* m = list->model();
-  for (int r = 0; r < m->rowCount(); ++r) rows.push_back(m->index(r, 0).data().toString().toStdString());
-  return rows;
-}
-
-template <typename T>
-T* Child(QWidget* w, const char* name) {
-  T* c = w->findChild<T*>(QString::fromLatin1(name));
-  if (c == nullptr) qFatal("no control %s in %s", name, qPrintable(w->objectName()));
-  return c;
-}
-
-QWidget* Shown(const char* form) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == QLatin1String(form) && w->isVisible()) return w;
-  }
-  return nullptr;
-}
-
 int CountShown(const char* form) {
   int n = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) n += w->objectName() == QLatin1String(form) && w->isVisible();
   return n;
-}
-
-void Click(QWidget* w, const char* button) { QTest::mouseClick(Child<QPushButton>(w, button), Qt::LeftButton); }
-
-void PressClose(QWidget* w) {
-  Click(w, "Command1");
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Double-clicks a row the way the user does: a click, then a double click.
-void DoubleClickRow(QListView* list, int row) {
-  const QRect r = list->visualRect(list->model()->index(row, 0));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 int RowOf(QListView* list, const QString& text) {

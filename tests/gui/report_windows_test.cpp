@@ -23,13 +23,13 @@
 #include "app/window_kit.h"
 #include "shell/lists.h"
 #include "shell/progress.h"
+#include "report_test_util.h"
 
 using namespace quillet;
 using namespace quillet::app;
+using namespace quillet::test;
 
 namespace {
-
-std::string Line(const std::string& time, const std::string& event) { return "L 10/18/2007 - " + time + ": " + event + "\n"; }
 
 const std::string kHeader =
     Line("16:40:00", R"(Log file started (file "logs/L1018000.log") (game "cstrike") (version "48/1.1.2.7"))");
@@ -58,31 +58,6 @@ class StepProgress : public Progress {
   long begins_ = 0, yields_ = 0, shows_ = 0, ends_ = 0;
   std::string last_;
 };
-
-std::vector<std::string> Rows(const QListView* list) {
-  std::vector<std::string> rows;
-  const QAbstractItemModel* m = list->model();
-  for (int r = 0; r < m->rowCount(); ++r) rows.push_back(m->index(r, 0).data().toString().toStdString());
-  return rows;
-}
-
-template <typename T>
-T* Child(QWidget* w, const char* name) {
-  T* c = w->findChild<T*>(QString::fromLatin1(name));
-  if (c == nullptr) qFatal("no control %s in %s", name, qPrintable(w->objectName()));
-  return c;
-}
-
-void PressClose(QWidget* w) {
-  QTest::mouseClick(Child<QPushButton>(w, "Command1"), Qt::LeftButton);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void DoubleClickRow(QListView* list, int row) {
-  const QRect r = list->visualRect(list->model()->index(row, 0));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-}
 
 DetailWindow* OpenDetail() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
