@@ -60,7 +60,6 @@ void ProgressDialog::Begin(double maximum) {
   dirty_ = false;
   setEnabled(true);
   show();
-  raise();
   if (starter_) starter_->setEnabled(false);
   sincePump_.invalidate();  // the first step lets the dialog paint
 }
