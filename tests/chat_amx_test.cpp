@@ -99,13 +99,24 @@ TEST(AmxChat, CrLfAndCancel) {
   EXPECT_EQ(cancel.ends_, 1);
 }
 
+// A list line and the heading and text it splits into.
+struct SplitCase {
+  std::string line;
+  std::string heading;
+  std::string text;
+};
+
+void ExpectSplits(LineDetail (*split)(std::string_view), const std::vector<SplitCase>& cases) {
+  for (const SplitCase& c : cases) {
+    const LineDetail d = split(c.line);
+    EXPECT_TRUE(d.found) << c.line;
+    EXPECT_EQ(d.heading, c.heading) << c.line;
+    EXPECT_EQ(d.text, c.text) << c.line;
+  }
+}
+
 TEST(LineDetail, ResultLines) {
-  struct Case {
-    std::string line;
-    std::string heading;
-    std::string text;
-  };
-  const std::vector<Case> cases = {
+  ExpectSplits(SplitResultLine, {
       {"(CT) Bob say: hello all", "<  (CT) Bob say:  >", "hello all"},
       {"(T) Ann say_team: rush b", "<  (T) Ann say_team:  >", "rush b"},
       {"(ADMIN) Adm amx_tsay: regroup now", "<  (ADMIN) Adm amx_tsay:  >", "regroup now"},
@@ -123,13 +134,7 @@ TEST(LineDetail, ResultLines) {
       {"(CT) Bob SAY: LOUD", "<  (CT) Bob SAY:  >", "LOUD"},
       {"X SAY_TEAM: y", "<  X SAY_TEAM:  >", "y"},
       {"(ADMIN) Adm AMX_PSAY TO Bob : quiet", "<  (ADMIN) Adm AMX_PSAY TO Bob :  >", "quiet"},
-  };
-  for (const Case& c : cases) {
-    const LineDetail d = SplitResultLine(c.line);
-    EXPECT_TRUE(d.found) << c.line;
-    EXPECT_EQ(d.heading, c.heading) << c.line;
-    EXPECT_EQ(d.text, c.text) << c.line;
-  }
+  });
   // No marker (or a private say without " : "): no split.
   for (const std::string line : {"", "(CT) Bob says hello", "(ADMIN) Adm amx_psay to Bob"}) {
     EXPECT_FALSE(SplitResultLine(line).found) << line;
@@ -137,24 +142,13 @@ TEST(LineDetail, ResultLines) {
 }
 
 TEST(LineDetail, AmxLines) {
-  struct Case {
-    std::string line;
-    std::string heading;
-    std::string text;
-  };
-  const std::vector<Case> cases = {
+  ExpectSplits(SplitAmxLine, {
       {"(PLAYER) Adm: check your rates", "<  (PLAYER) Adm  >", "check your rates"},
       {"(SERVER): admins to voice", "<  (SERVER)  >", "admins to voice"},
       {"(PLAYER) Dr: No: hi", "<  (PLAYER) Dr  >", "No: hi"},
       {"(PLAYER) Adm: ", "<  (PLAYER) Adm  >", ""},
       {"(SERVER): ", "<  (SERVER)  >", ""},
-  };
-  for (const Case& c : cases) {
-    const LineDetail d = SplitAmxLine(c.line);
-    EXPECT_TRUE(d.found) << c.line;
-    EXPECT_EQ(d.heading, c.heading) << c.line;
-    EXPECT_EQ(d.text, c.text) << c.line;
-  }
+  });
   EXPECT_FALSE(SplitAmxLine("(PLAYER) Adm:x").found);
   EXPECT_FALSE(SplitAmxLine("").found);
 }
