@@ -237,6 +237,12 @@ class ReportCommandsTest : public QObject {
   // its "Close" enables the main window.
   void detailFromTheResultList() {
     main_->OpenPath(logPath_);
+    // No selected line: nothing opens.
+    QVERIFY(ShowResultDetail(*main_, -1) == nullptr);
+    QVERIFY(ShowPlayerInfo(*main_, -1) == nullptr);
+    QVERIFY(!Shown("Form7") && !Shown("Form6"));
+    QVERIFY(main_->isEnabled());
+
     Child<QListView>(main_, "List2")->selectAll();
     Click(main_, "Command3");
     auto* list1 = Child<QListView>(main_, "List1");
