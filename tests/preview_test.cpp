@@ -248,3 +248,42 @@ TEST(PreviewLog, AgreesWithOneSearchPerPhraseOnRandomText) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(FindCharBatch, GivesEveryPositionOfFindCharInBatches) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 200; ++round) {
+    std::string text(rng() % 200, 'x');
+    for (char& c : text) {
+      if (rng() % (round % 3 == 0 ? 2 : 9) == 0) c = '"';
+    }
+    const LogView v(text);
+    std::vector<Pos> want;
+    for (Pos p = v.FindChar('"', 1); p != 0; p = v.FindChar('"', p + 1)) want.push_back(p);
+    for (const std::size_t batch : {std::size_t{1}, std::size_t{5}, std::size_t{16}, std::size_t{64}}) {
+      const Pos start = static_cast<Pos>(rng() % 3);  // 0 counts as 1
+      std::vector<Pos> got;
+      std::vector<Pos> out(batch);
+      for (Pos from = start;;) {
+        const std::size_t n = v.FindCharBatch('"', from, out.data(), batch);
+        if (n == 0) break;
+        ASSERT_LE(n, batch);
+        got.insert(got.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+        from = got.back() + 1;
+      }
+      std::vector<Pos> expected;
+      for (const Pos p : want) {
+        if (p >= std::max<Pos>(start, 1)) expected.push_back(p);
+      }
+      ASSERT_EQ(got, expected) << text << " batch " << batch;
+    }
+  }
+  Pos out[4];
+  EXPECT_EQ(LogView("ab\"").FindCharBatch('"', 5, out, 4), 0u);
+  EXPECT_EQ(LogView("").FindCharBatch('"', 1, out, 4), 0u);
+}
+
+}  // namespace
+}  // namespace quillet

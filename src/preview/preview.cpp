@@ -1,5 +1,7 @@
 #include "preview/preview.h"
 
+#include <iterator>
+
 namespace quillet {
 
 namespace {
@@ -58,7 +60,7 @@ PhraseCounts CountPhrases(const LogView& buf) {
   // at once which phrase, if any, can hold it, so that only those few are
   // compared whole.
   const auto folded = [&](Pos pos) { return FoldByte(static_cast<unsigned char>(buf.At(pos))); };
-  for (Pos q = buf.FindChar('"', 1); q != 0; q = buf.FindChar('"', q + 1)) {
+  const auto countAtQuote = [&](Pos q) {
     const char before = buf.At(q - 1);
     const char after = buf.At(q + 1);
     if (before == '>') {
@@ -75,7 +77,11 @@ PhraseCounts CountPhrases(const LogView& buf) {
             if (buf.At(q + 12) == '"' && buf.At(q + 16) == '_') {
               const unsigned char c1 = folded(q + 17);
               const unsigned char c2 = folded(q + 18);
-              const int i = c1 == 't' ? 0 : (c1 == 'c' && c2 == 's') ? 1 : c1 == 'p' ? 2 : (c1 == 'c' && c2 == 'h') ? 3 : -1;
+              const int i = c1 == 't'                ? 0
+                            : (c1 == 'c' && c2 == 's') ? 1
+                            : c1 == 'p'                ? 2
+                            : (c1 == 'c' && c2 == 'h') ? 3
+                                                       : -1;
               if (i >= 0) n.chat[2 + i] += PhraseAt(buf, q - 1, kAmx[i]);
             }
             break;
@@ -99,6 +105,13 @@ PhraseCounts CountPhrases(const LogView& buf) {
     } else if (before == ' ' && folded(q - 2) == 'y') {
       n.kicks += PhraseAt(buf, q - kKickedQuote, kKicked);
     }
+  };
+  Pos quotes[1024];
+  for (Pos from = 1;;) {
+    const std::size_t found = buf.FindCharBatch('"', from, quotes, std::size(quotes));
+    if (found == 0) break;
+    from = quotes[found - 1] + 1;
+    for (std::size_t k = 0; k < found; ++k) countAtQuote(quotes[k]);
   }
   return n;
 }

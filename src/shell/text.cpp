@@ -190,6 +190,34 @@ Pos LogView::FindNoCase(const NoCaseNeedle& needle, Pos from) const {
 
 Pos LogView::FindChar(char c, Pos from) const { return Find(std::string_view(&c, 1), from); }
 
+std::size_t LogView::FindCharBatch(char c, Pos from, Pos* out, std::size_t max) const {
+  std::size_t n = 0;
+  if (max == 0) return 0;
+  std::size_t i = static_cast<std::size_t>(std::max<Pos>(from, 1) - 1);
+  const std::size_t size = text_.size();
+  const char* base = text_.data();
+#if defined(__SSE2__)
+  const __m128i vc = _mm_set1_epi8(c);
+  while (i + 16 <= size) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, vc)));
+    while (mask != 0) {
+      out[n++] = static_cast<Pos>(i + static_cast<std::size_t>(__builtin_ctz(mask))) + 1;
+      if (n == max) return n;
+      mask &= mask - 1;
+    }
+    i += 16;
+  }
+#endif
+  for (; i < size; ++i) {
+    if (base[i] == c) {
+      out[n++] = static_cast<Pos>(i) + 1;
+      if (n == max) return n;
+    }
+  }
+  return n;
+}
+
 namespace {
 template <std::size_t N, typename W>
 W& MemoFor(W (&memo)[N], char c, int lane) {

@@ -76,6 +76,11 @@ class LogView {
   Pos Find(std::string_view needle, Pos from) const;
   Pos FindNoCase(const NoCaseNeedle& needle, Pos from) const;
   Pos FindChar(char c, Pos from) const;
+  // The next positions of `c` at or after `from`, in order: up to `max` of
+  // them go to `out`, and their number is returned (0 when there are none
+  // left). For a character that stands every few bytes (the double quote) a
+  // walk over all of them costs one pass, not one search per position.
+  std::size_t FindCharBatch(char c, Pos from, Pos* out, std::size_t max) const;
 
   // The walks of the token and quote rules. Backward: the last `c` at or before
   // `from` (from beyond the end starts at the last character), 0 when none.
