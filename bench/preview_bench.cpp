@@ -84,7 +84,7 @@ void Load(benchmark::State& state) {
 BENCHMARK_CAPTURE(Preview, steps_1_to_12, "", quillet::SearchMode::Chat)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Preview, with_word_chat, "zzqq", quillet::SearchMode::Chat)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, chat_absent, "zzqq", 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Search, chat_common_word_no_chat, "STEAM_0", 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, chat_common_word, "validated", 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, player_common_word_no_token, "Round_Start", 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 
