@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "reports/cvars.h"
 #include "reports/player_info.h"
+#include "reports/scores.h"
 #include "reports_test_util.h"
 #include "test_util.h"
 
@@ -308,6 +312,40 @@ TEST(PlayerInfoCaptions, LeadingNumberOfADamageText) {
       {"1e3", 1},  {"007", 7},
   };
   for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << "[" << text << "]";
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Text made of the pieces the scans look for, in any order and cut anywhere:
+// every scan ends, and names the scan adds are its rename targets' names.
+TEST(ReportScans, EndOnArbitraryText) {
+  const std::vector<std::string> pieces = {
+      "\"", "<", ">", "\n", "\r\n", "L ", "Bob", "bob", "Ann", "<1>", "<STEAM_0:1:5>", "<CT>", "<>", " ",
+      "\" killed \"", "\" attacked \"", "\" changed name to \"", "\" connected, address \"",
+      "\" was kicked by \"Console\"", "\" disconnected", "\" from \"", "\" committed suicide with \"",
+      ": Team \"", "CT\"", "TERRORIST\"", ": Server cvar \"", ": World triggered \"Restart_Round_(",
+      "L 10/18/2007 - 16:41:02: \"", " (damage \"", "12"};
+  std::mt19937 rng(5);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const std::size_t n = rng() % 80;
+    for (std::size_t i = 0; i < n; ++i) text += pieces[rng() % pieces.size()];
+    const LogView buf(text);
+    for (const char* name : {"Bob", "Ann", "b", ""}) {
+      PlayerList players = test::ListOf({"Ann", "Bob", "ABob"});
+      test::RecordingProgress progress;
+      const PlayerEvents ev = ScanPlayerEvents(buf, players, name, progress);
+      ASSERT_EQ(progress.last_, "Analizing Info.0") << text;
+      MakePlayerInfoCaptions(ev);
+      ScoresTable t = BuildScoresTable(buf, players);
+      ASSERT_EQ(t.ct.size() + t.terrorist.size(), players.size());
+    }
+    ScanServerVars(buf);
+  }
 }
 
 }  // namespace
