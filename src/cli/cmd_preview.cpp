@@ -41,6 +41,15 @@ std::string ParsePreviewArgs(const Args& args, bool wordOption, PreviewArgs& out
   return {};
 }
 
+// Parses the words of preview or search (`positionals` words: LOG first) and
+// reads LOG; 0 when both worked, else the exit status.
+int ParseAndLoad(const Args& args, bool wordOption, std::size_t positionals, const char* usage, PreviewArgs& a,
+                 LoadedLog& log, Io io) {
+  if (const std::string e = ParsePreviewArgs(args, wordOption, a); !e.empty()) return UsageError(io, e);
+  if (a.positional.size() != positionals) return UsageError(io, usage);
+  return LoadLog(a.positional[0], log, io);
+}
+
 }  // namespace
 
 int CmdSummary(const Args& args, Io io) {
@@ -59,10 +68,8 @@ int CmdSummary(const Args& args, Io io) {
 
 int CmdPreview(const Args& args, Io io) {
   PreviewArgs a;
-  if (const std::string e = ParsePreviewArgs(args, true, a); !e.empty()) return UsageError(io, e);
-  if (a.positional.size() != 1) return UsageError(io, "preview takes LOG");
   LoadedLog log;
-  if (const int rc = LoadLog(a.positional[0], log, io); rc != 0) return rc;
+  if (const int rc = ParseAndLoad(args, true, 1, "preview takes LOG", a, log, io); rc != 0) return rc;
   const std::string word = a.word.value_or("");
   const PreviewResult r = PreviewLog(LogView(log.buffer), word, a.mode, NoProgress());
   std::vector<std::string> lines;
@@ -77,10 +84,8 @@ int CmdPreview(const Args& args, Io io) {
 
 int CmdSearch(const Args& args, Io io) {
   PreviewArgs a;
-  if (const std::string e = ParsePreviewArgs(args, false, a); !e.empty()) return UsageError(io, e);
-  if (a.positional.size() != 2) return UsageError(io, "search takes LOG and WORD");
   LoadedLog log;
-  if (const int rc = LoadLog(a.positional[0], log, io); rc != 0) return rc;
+  if (const int rc = ParseAndLoad(args, false, 2, "search takes LOG and WORD", a, log, io); rc != 0) return rc;
   const std::string& word = a.positional[1];
   std::string answer(kWordAnswerDesign);
   if (!word.empty()) {
