@@ -8,11 +8,9 @@
 // Bobby's tokens), Ünter is reached through renames from five other names.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <iostream>
 #include <string>
 
-#include "logio/file_io.h"
+#include "bench_log.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
 #include "reports/player_info.h"
@@ -20,17 +18,7 @@
 
 namespace {
 
-const std::string& BenchLog() {
-  static const std::string text = [] {
-    std::string t;
-    const char* path = std::getenv("QUILLET_BENCH_LOG");
-    if (path == nullptr || !quillet::LoadTextFile(t, path, false)) {
-      std::cerr << "reports_bench: set QUILLET_BENCH_LOG to a readable log (tools/genlog.py --size 200M)\n";
-    }
-    return t;
-  }();
-  return text;
-}
+using quillet::bench::BenchLog;
 
 // The first `percent` of the log, cut after a line end.
 std::string_view Prefix(const std::string& text, std::int64_t percent) {
@@ -84,17 +72,14 @@ void ScoresManyPlayers(benchmark::State& state) {
 BENCHMARK(ScoresManyPlayers)->Arg(50)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void ServerVars(benchmark::State& state) {
-  const std::string& text = BenchLog();
-  if (text.empty()) return state.SkipWithError("no log: set QUILLET_BENCH_LOG");
   std::size_t lines = 0;
-  for (auto _ : state) {
+  const bool ran = quillet::bench::RunOverLog(state, [&lines](const std::string& text) {
     const quillet::LogView view(text);
     const std::vector<std::string> vars = quillet::ScanServerVars(view);
     lines = vars.size();
     benchmark::DoNotOptimize(vars.data());
-  }
-  state.counters["lines"] = static_cast<double>(lines);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+  });
+  if (ran) state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(ServerVars)->Unit(benchmark::kMillisecond);
 
