@@ -1,0 +1,248 @@
+// The progress dialog, the credits window, the lists over the state with
+// millions of lines, and the display encoding of names and chat.
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/credits_window.h"
+#include "app/list_model.h"
+#include "app/main_window.h"
+#include "app/progress_dialog.h"
+#include "app/text_codec.h"
+#include "desktop_test_util.h"
+
+using namespace desktop_test;
+using quillet::app::CreditsWindow;
+using quillet::app::MainWindow;
+using quillet::app::ProgressDialog;
+
+class DesktopWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void progressDialogLayout() {
+    ProgressDialog p;
+    QCOMPARE(p.objectName(), QStringLiteral("Form2"));
+    QCOMPARE(p.size(), QSize(319, 90));
+    QVERIFY(p.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(Find<QPushButton>(&p, "Command1")->text(), QStringLiteral("Cancelar"));
+    QCOMPARE(Find<QWidget>(&p, "Command1")->geometry(), QRect(251, 68, 63, 16));
+    QCOMPARE(Find<QWidget>(&p, "barra")->geometry(), QRect(7, 47, 306, 13));
+    QCOMPARE(Find<QLabel>(&p, "Label1")->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QCOMPARE(Find<QLabel>(&p, "Label2")->text(), QStringLiteral("0"));
+  }
+
+  void progressSetUpStepsAndEnds() {
+    QWidget starter;
+    starter.show();
+    QWidget results;
+    results.setEnabled(false);
+    ProgressDialog p;
+    auto* label1 = Find<QLabel>(&p, "Label1");
+    auto* bar = Find<QProgressBar>(&p, "barra");
+
+    // A maximum of 0 is accepted and shows an empty bar.
+    p.Prepare(&starter, &starter, ProgressDialog::EndKind::Hide);
+    p.Begin(0);
+    QVERIFY(p.isVisible());
+    QVERIFY(!starter.isEnabled());
+    p.Yield();
+    p.Show("Finding Players ", 0);
+    p.End();
+    QVERIFY(!p.isVisible());
+    QVERIFY(starter.isEnabled());
+    QCOMPARE(bar->value(), 0);
+
+    // Hide end: the last caption and bar are painted and kept until the next
+    // scan writes its own.
+    p.Prepare(&starter, &starter, ProgressDialog::EndKind::Hide);
+    p.Begin(200);
+    for (int pos = 1; pos <= 100; ++pos) {
+      p.Yield();
+      p.Show("decodificando chat ", pos);
+      QVERIFY(!p.Cancelled());
+    }
+    p.End();
+    QCOMPARE(label1->text(), QStringLiteral("decodificando chat 100"));
+    QCOMPARE(bar->value(), bar->maximum() / 2);
+    QVERIFY(!p.isEnabled());
+    p.Prepare(&starter, &starter, ProgressDialog::EndKind::Hide);
+    p.Begin(10);
+    QCOMPARE(label1->text(), QStringLiteral("decodificando chat 100"));
+    QVERIFY(p.isEnabled());
+
+    // "Cancelar" raises the flag; the next set-up lowers it.
+    QTest::mouseClick(Find<QPushButton>(&p, "Command1"), Qt::LeftButton);
+    QVERIFY(p.Cancelled());
+    QCOMPARE(Find<QLabel>(&p, "Label2")->text(), QStringLiteral("1"));
+    p.Show("Scanning Vars.", 1234);
+    p.End();
+    QCOMPARE(label1->text(), QStringLiteral("Scanning Vars.1234"));
+    p.Prepare(&starter, &results, ProgressDialog::EndKind::Close);
+    p.Begin(10);
+    QVERIFY(!p.Cancelled());
+
+    // Close end: the window of the results is enabled, the starter stays
+    // disabled, and the next scan starts from an empty caption.
+    p.Show("Previewing ", 13, "/13");
+    QCOMPARE(p.caption(), QStringLiteral("Previewing 13/13"));
+    p.End();
+    QVERIFY(!p.isVisible());
+    QVERIFY(results.isEnabled());
+    QVERIFY(!starter.isEnabled());
+    QCOMPARE(label1->text(), QString());
+    QCOMPARE(p.caption(), QString());
+  }
+
+  void creditsLayoutAndClick() {
+    CreditsWindow c;
+    QCOMPARE(c.objectName(), QStringLiteral("creditos"));
+    QCOMPARE(c.size(), QSize(300, 178));
+    QVERIFY(c.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(c.palette().color(QPalette::Window), QColor(Qt::black));
+    auto* frame = Find<QFrame>(&c, "Frame1");
+    QVERIFY(!frame->isEnabled());
+    QCOMPARE(frame->geometry(), QRect(6, 0, 288, 172));
+    const char* order[] = {"Label1", "Label2", "Label3", "Label5", "Label4"};
+    int lastTop = -1;
+    for (const char* name : order) {
+      auto* label = Find<QLabel>(&c, name);
+      QVERIFY(!label->text().isEmpty());
+      QVERIFY(label->geometry().top() > lastTop);
+      lastTop = label->geometry().top();
+      QCOMPARE(label->alignment(), Qt::AlignCenter);
+      QCOMPARE(label->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(255, 128, 0));
+      QVERIFY(label->font().bold());
+    }
+    QCOMPARE(Find<QLabel>(&c, "Label2")->text(), QStringLiteral("Quillet"));
+
+    // A click on a line (it reaches the window through the disabled frame)
+    // ends the program at once; so does a click on the background.
+    int ends = 0;
+    c.setEndHook([&ends] { ++ends; });
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QTest::mouseClick(Find<QLabel>(&c, "Label3"), Qt::LeftButton);
+    QCOMPARE(ends, 1);
+    CreditsWindow other;
+    other.setEndHook([&ends] { ++ends; });
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QTest::mouseClick(&other, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QCOMPARE(ends, 2);
+  }
+
+  void creditsEndAfterFiveChangesOfTheSeconds() {
+    CreditsWindow c;
+    int now = 58;
+    c.setClock([&now] { return now; });
+    int ends = 0;
+    c.setEndHook([&ends] { ++ends; });
+    // Ticks without a change of the seconds count nothing.
+    for (int i = 0; i < 50; ++i) c.Tick();
+    QCOMPARE(c.changeCount(), 0);
+    // Four changes (a clock set back counts too), then the fifth.
+    for (int s : {59, 0, 1, 30}) {
+      now = s;
+      c.Tick();
+      c.Tick();
+    }
+    QCOMPARE(c.changeCount(), 4);
+    QCOMPARE(ends, 0);
+    now = 31;
+    c.Tick();
+    QCOMPARE(c.changeCount(), 5);
+    QCOMPARE(ends, 0);
+    c.Tick();  // the first tick after the fifth change ends the program
+    QCOMPARE(ends, 1);
+    c.Tick();
+    QCOMPARE(ends, 1);
+  }
+
+  void aMillionResultLines() {
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto& results = w.state().results;
+    results.reserve(1000000);
+    for (int i = 0; i < 1000000; ++i) results.push_back("(CT) Bob say: line " + std::to_string(i));
+    w.RefreshFromState();
+    auto* list1 = Find<QListView>(&w, "List1");
+    QCOMPARE(list1->model()->rowCount(), 1000000);
+    list1->scrollToBottom();
+    QTest::qWait(0);
+    const QModelIndex last = list1->indexAt(list1->viewport()->rect().bottomLeft() + QPoint(4, -4));
+    QVERIFY(last.isValid());
+    QVERIFY(last.row() > 999900);
+    QCOMPARE(list1->verticalScrollBar()->value(), list1->verticalScrollBar()->maximum());
+    // The search box reaches the far end of the list.
+    auto* text3 = Find<QLineEdit>(&w, "Text3");
+    text3->setText("line 999998");
+    QTest::keyClick(text3, Qt::Key_Return);
+    QCOMPARE(list1->selectionModel()->selectedRows().first().row(), 999998);
+  }
+
+  void displayAndTypedTextFollowTheLogsEncoding() {
+    using quillet::app::DisplayText;
+    using quillet::app::EncodeTyped;
+    using quillet::app::LogEncoding;
+    // Valid UTF-8 shows as UTF-8, anything else as Windows-1252.
+    QCOMPARE(DisplayText("Kr\xc3\xbcger"), QString::fromUtf8("Krüger"));
+    QCOMPARE(DisplayText("Kr\xfcger"), QString::fromUtf8("Krüger"));
+    QCOMPARE(DisplayText("\x80 \x93ok\x94 \x81"), QString::fromUtf8("€ “ok” \u0081"));
+    QCOMPARE(DisplayText("\xed\xa0\x80"), QString::fromUtf8("í\u00a0€"));  // a surrogate is not UTF-8
+    QCOMPARE(DisplayText("\xc0\xaf"), QString::fromUtf8("À¯"));           // nor an overlong form
+    QCOMPARE(*EncodeTyped(QString::fromUtf8("ü€"), LogEncoding::Utf8), std::string("\xc3\xbc\xe2\x82\xac"));
+    QCOMPARE(*EncodeTyped(QString::fromUtf8("ü€"), LogEncoding::Windows1252), std::string("\xfc\x80"));
+    QVERIFY(!EncodeTyped(QString::fromUtf8("Жора"), LogEncoding::Windows1252));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    struct Case {
+      const char* file;
+      std::string name;     // the name's bytes in the log
+      QString shown;        // as the player list shows it
+      QString typed;        // typed into Find Word (letter case folds for ASCII only)
+      QStringList decoded;  // the result list after Decode Chat
+    };
+    const std::string header = "L 10/18/2007 - 16:40:12: Log file started (file \"x\") (game \"cstrike\")\n";
+    const Case cases[] = {
+        {"utf8.log", "\xd0\x96\xd0\xbe\xd1\x80\xd0\xb0", QString::fromUtf8("Жора"), QString::fromUtf8("ПРИВЕТ"),
+         {QString::fromUtf8("(CT) Жора say: привет ПРИВЕТ"), "(SERVER) say: hi"}},
+        {"cp1252.log", "Kr\xfcger", QString::fromUtf8("Krüger"), QString::fromUtf8("GRüß"),
+         {QString::fromUtf8("(CT) Krüger say: Grüße"), "(SERVER) say: hi"}},
+        // A word the log's encoding cannot hold occurs in no message.
+        {"cp1252-other.log", "Kr\xfcger", QString::fromUtf8("Krüger"), QString::fromUtf8("Жора"),
+         {"(SERVER) say: hi"}},
+    };
+    for (const Case& c : cases) {
+      const bool utf8 = c.name[0] == '\xd0';
+      const std::string message = utf8 ? "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 "
+                                         "\xd0\x9f\xd0\xa0\xd0\x98\xd0\x92\xd0\x95\xd0\xa2"
+                                       : "Gr\xfc\xdf" "e";
+      const QString path = dir.filePath(QString::fromLatin1(c.file));
+      WriteFile(path, header + Line("\"" + c.name + "<2><STEAM_0:1:5><CT>\" say \"" + message + "\"") +
+                          Line("Server say \"hi\""));
+      MainWindow w;
+      w.show();
+      w.OpenPath(path);
+      auto* list2 = Find<QListView>(&w, "List2");
+      QCOMPARE(Rows(list2), QStringList{c.shown});
+      ClickRow(list2, 0);
+      Find<QLineEdit>(&w, "Text2")->setText(c.typed);
+      QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
+      QCOMPARE(Rows(Find<QListView>(&w, "List1")), c.decoded);
+      QCOMPARE(w.logEncoding(), utf8 ? LogEncoding::Utf8 : LogEncoding::Windows1252);
+    }
+  }
+};
+
+QTEST_MAIN(DesktopWindowsTest)
+#include "desktop_windows_test.moc"
