@@ -84,6 +84,9 @@ TEST(FindPlayers, NamesOfTheWorkedExamplesAndEdgeCases) {
       {"a line without the 25-character prefix is read at the same columns",
        {"", "\"Loose<1><STEAM_0:0:1><CT>\" say \"no prefix\"", std::string(25, ' ') + "\"Shifted<2><BOT><CT>\""},
        {"Shifted"}},
+      {"a token cut short at the line end takes no name from the next line",
+       {Line("\"Zed<"), Say("Bob<2><STEAM_0:1:1><CT>")},
+       {"Bob"}},
       {"non-ASCII bytes are kept", {Say("Zo\xC3\xAB<3><STEAM_0:0:3><CT>"), Say("\xD1" "and\xFA<4><BOT><CT>")},
        {"Zo\xC3\xAB", "\xD1" "and\xFA"}},
   };

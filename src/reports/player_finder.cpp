@@ -30,10 +30,13 @@ void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress) {
     if (window.At(kQuoteAt) == '"' &&
         window.Mid(kNameAt, static_cast<Pos>(compareLength)) != previous &&
         IsNewPlayerName(window.text(), players)) {
-      // The name ends at the first "<" followed by a digit.
+      // The name ends at the first "<" followed by a digit, on this line: a
+      // line cut short never lends its name the start of the next one.
+      const Pos lineEnd = window.FindChar('\n', kNameAt);
+      const LogView line(window.Mid(1, lineEnd == 0 ? kWindow : lineEnd - 1));
       Pos end = 0;
-      for (Pos lt = window.FindChar('<', kNameAt); lt != 0; lt = window.FindChar('<', lt + 1)) {
-        if (IsDigitChar(window.At(lt + 1))) {
+      for (Pos lt = line.FindChar('<', kNameAt); lt != 0; lt = line.FindChar('<', lt + 1)) {
+        if (IsDigitChar(line.At(lt + 1))) {
           end = lt;
           break;
         }

@@ -60,8 +60,21 @@ std::size_t PlayerList::Add(std::string name) {
   const auto it = std::upper_bound(items_.begin(), items_.end(), name,
                                    [](const std::string& a, const std::string& b) { return PlayerOrderLess(a, b); });
   const std::size_t at = static_cast<std::size_t>(it - items_.begin());
-  if (lengths_.size() <= name.size()) lengths_.resize(name.size() + 1, 0);
-  ++lengths_[name.size()];
+  std::uint32_t node = 0;
+  for (const char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    std::uint32_t child = 0;
+    for (const auto& [byte, to] : tree_[node].next) {
+      if (byte == c) child = to;
+    }
+    if (child == 0) {
+      child = static_cast<std::uint32_t>(tree_.size());
+      tree_[node].next.emplace_back(c, child);
+      tree_.emplace_back();
+    }
+    node = child;
+  }
+  tree_[node].endsItem = true;
   ++count_[name];
   items_.insert(it, std::move(name));
   selected_.insert(selected_.begin() + static_cast<std::ptrdiff_t>(at), 0);
@@ -72,7 +85,7 @@ void PlayerList::Clear() {
   items_.clear();
   selected_.clear();
   count_.clear();
-  lengths_.clear();
+  tree_.assign(1, Node{});
 }
 
 Index PlayerList::IndexOf(std::string_view text) const {
@@ -84,12 +97,21 @@ Index PlayerList::IndexOf(std::string_view text) const {
 }
 
 bool PlayerList::AnyItemBegins(std::string_view text) const {
-  const std::size_t longest = std::min(text.size() + 1, lengths_.size());
-  for (std::size_t n = 0; n < longest; ++n) {
-    if (lengths_[n] == 0) continue;
-    if (count_.find(text.substr(0, n)) != count_.end()) return true;
+  std::uint32_t node = 0;
+  for (const char ch : text) {
+    if (tree_[node].endsItem) return true;
+    const unsigned char c = static_cast<unsigned char>(ch);
+    std::uint32_t child = 0;
+    for (const auto& [byte, to] : tree_[node].next) {
+      if (byte == c) {
+        child = to;
+        break;
+      }
+    }
+    if (child == 0) return false;
+    node = child;
   }
-  return false;
+  return tree_[node].endsItem;
 }
 
 void PlayerList::SelectAll() { std::fill(selected_.begin(), selected_.end(), 1); }

@@ -64,10 +64,15 @@ class PlayerList {
  private:
   std::vector<std::string> items_;
   std::vector<unsigned char> selected_;
-  // Every item by its text, and how many items have each length: the prefix
-  // test asks only the lengths that occur.
+  // Every item by its text, for the exact look-up.
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> count_;
-  std::vector<std::size_t> lengths_;  // lengths_[n]: items of n bytes
+  // The items as a tree of their bytes, for the prefix test: it reads the text
+  // once, however many items there are.
+  struct Node {
+    std::vector<std::pair<unsigned char, std::uint32_t>> next;
+    bool endsItem = false;
+  };
+  std::vector<Node> tree_ = std::vector<Node>(1);
 };
 
 }  // namespace quillet

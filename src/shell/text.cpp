@@ -31,7 +31,7 @@ constexpr std::array<unsigned char, 256> MakeRank() {
   r['L'] = 200;  // every line starts with "L "
   r['\n'] = 130;
   r['\r'] = 130;
-  r['_'] = 30;
+  r['_'] = 100;  // Steam ids, say_team, amx_...
   r['('] = 50;
   r[')'] = 50;
   return r;
