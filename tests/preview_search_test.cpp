@@ -98,7 +98,8 @@ TEST(WordSearch, ChatModeReachesBack150Positions) {
   // 151 positions after, the occurrence fails.
   EXPECT_EQ(Search(head + std::string(149, 'x') + "zzz\"", "zzz", 0), kYes);
   EXPECT_EQ(Search(head + std::string(150, 'x') + "zzz\"", "zzz", 0), kNo);
-  const LogView v(head + std::string(150, 'x') + "zzz");
+  const std::string far = head + std::string(150, 'x') + "zzz";
+  const LogView v(far);
   const Pos at = v.Find("zzz", 1);
   EXPECT_EQ(at - v.WalkBackTo('"', at), 151);
 }
