@@ -53,6 +53,7 @@ QString NativeDir(const QString& dir) { return QDir::toNativeSeparators(dir); }
 
 LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* parent)
     : FixedDialog(QStringLiteral("Form3"), 7935, 9165, parent), state_(state), progress_(progress) {
+  setStyleSheet(FrameStyle());
   auto* heading = MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("<   CS LOGS  >"), 150, 120, 7620, 270);
   heading->setAlignment(Qt::AlignCenter);
   heading->setFrameShape(QFrame::Box);
@@ -162,6 +163,7 @@ LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* paren
   summaryLabels_[2]->setText(Q(summary_.initTime));
   characters_->setText(QStringLiteral("Characters:"));
 
+  ApplyUiFont(this);
   FillDrives();
   OpenDirectory(QDir::currentPath());
 }

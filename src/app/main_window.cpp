@@ -74,6 +74,7 @@ MainWindow::MainWindow(QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Toveld CS Tools") + QString(78, QLatin1Char(' ')) + QStringLiteral("Quillet"));
   setFont(UiFont());
+  setStyleSheet(FrameStyle());
   // The controls' places are given inside the window's client area.
   resize(Px(12420), Px(9645));
 
@@ -164,6 +165,8 @@ MainWindow::MainWindow(QWidget* parent)
   label6_->hide();
   label7_->hide();
   label8_->hide();
+
+  ApplyUiFont(this);
 
   // Start-up: no log yet.
   state_.logValid = false;

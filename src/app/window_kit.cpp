@@ -40,11 +40,30 @@ void Place(QWidget* w, int left, int top, int width, int height) {
 QFont UiFont(double pointSize, bool bold) {
   QFont f(QStringLiteral("MS Sans Serif"));
   f.setStyleHint(QFont::SansSerif);
-  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                 QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans")});
+  // Narrow faces first: the controls are sized for an 8-point Windows face.
+  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                 QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
   f.setPointSizeF(pointSize);
   f.setBold(bold);
   return f;
+}
+
+QString FrameStyle() {
+  // The caption sits on the frame's top line; the controls inside keep their
+  // places from the frame's top-left corner.
+  return QStringLiteral(
+      "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: %1px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: %2px; padding: 0 2px; }")
+      .arg(Px(90))
+      .arg(Px(90));
+}
+
+void ApplyUiFont(QWidget* root) {
+  const QFont font = UiFont();
+  if (!root->testAttribute(Qt::WA_SetFont)) root->setFont(font);
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->testAttribute(Qt::WA_SetFont)) w->setFont(font);
+  }
 }
 
 void CentreOnScreen(QWidget* w) {

@@ -22,6 +22,14 @@ void Place(QWidget* w, int left, int top, int width, int height);
 // The font of the controls ("MS Sans Serif" 8, a sans-serif where it is missing).
 QFont UiFont(double pointSize = 8.0, bool bold = false);
 
+// The style of the frames (group boxes) of a window: a single line with the
+// caption on it, as the frames of the original layout.
+QString FrameStyle();
+
+// Gives every control of a window that has no font of its own the dialog
+// font (a styled frame would otherwise hand the application's font down).
+void ApplyUiFont(QWidget* root);
+
 // Moves a top-level window to the centre of its screen.
 void CentreOnScreen(QWidget* w);
 
