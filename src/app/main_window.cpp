@@ -252,7 +252,7 @@ void MainWindow::FinishOpen(bool ok) {
     encodingKnown_ = false;
     const LogHeader header = ReadLogHeader(state_.View());
     if (!header.valid) {
-      ShowMessage(browser_, QStringLiteral("Not a Cs Log !"));
+      ShowMessage(this, QStringLiteral("Not a Cs Log !"));
       state_.logValid = false;
     } else {
       state_.logDate = header.date;

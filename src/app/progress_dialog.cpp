@@ -1,6 +1,9 @@
 #include "app/progress_dialog.h"
 
+#include <ctime>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,6 +15,22 @@ namespace {
 
 constexpr qint64 kPumpEveryMs = 15;
 constexpr int kBarSteps = 10000;  // the bar shows value / maximum in these steps
+
+// Milliseconds of a monotonic clock. Asked at every step of every scan, so
+// where the system has a cheap coarse clock (a few ms of resolution, plenty
+// for a 15 ms period) that one is read.
+qint64 NowMs() {
+#if defined(CLOCK_MONOTONIC_COARSE)
+  timespec ts{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0) return qint64{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+#endif
+  static QElapsedTimer since = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return since.elapsed();
+}
 
 }  // namespace
 
@@ -61,21 +80,25 @@ void ProgressDialog::Begin(double maximum) {
   setEnabled(true);
   show();
   if (starter_) starter_->setEnabled(false);
-  sincePump_.invalidate();  // the first step lets the dialog paint
+  pumped_ = false;  // the first step lets the dialog paint
 }
 
 void ProgressDialog::Yield() {
-  if (sincePump_.isValid() && sincePump_.elapsed() < kPumpEveryMs) return;
+  const qint64 now = NowMs();
+  if (pumped_ && now - lastPump_ < kPumpEveryMs) return;
   Paint();
   if (refresh_) refresh_();
   QCoreApplication::processEvents();
-  sincePump_.start();
+  pumped_ = true;
+  lastPump_ = NowMs();
 }
 
 void ProgressDialog::Show(std::string_view prefix, std::int64_t number, std::string_view suffix) {
-  caption_.assign(prefix);
-  caption_ += std::to_string(number);
-  caption_ += suffix;
+  // Only remembered here; the caption is composed when it is painted.
+  if (prefix != prefix_) prefix_.assign(prefix);
+  if (suffix != suffix_) suffix_.assign(suffix);
+  number_ = number;
+  hasCaption_ = true;
   value_ = static_cast<double>(number);
   dirty_ = true;
   if (showHook_) showHook_(*this);
@@ -94,7 +117,7 @@ void ProgressDialog::End() {
   } else {
     // Closed: the next set-up starts from the design state.
     hide();
-    caption_.clear();
+    hasCaption_ = false;
     label1_->clear();
     value_ = 0;
     barra_->setValue(0);
@@ -107,12 +130,16 @@ void ProgressDialog::End() {
   refresh_ = nullptr;
 }
 
-QString ProgressDialog::caption() const { return DisplayText(caption_); }
+std::string ProgressDialog::CaptionBytes() const {
+  return hasCaption_ ? CaptionText(prefix_, number_, suffix_) : std::string();
+}
+
+QString ProgressDialog::caption() const { return DisplayText(CaptionBytes()); }
 
 void ProgressDialog::Paint() {
   if (!dirty_) return;
   dirty_ = false;
-  label1_->setText(DisplayText(caption_));
+  label1_->setText(caption());
   // A maximum of 0 shows an empty bar; a value beyond the maximum a full one.
   int steps = 0;
   if (maximum_ > 0 && value_ > 0) {

@@ -20,7 +20,6 @@
 #include <functional>
 #include <string>
 
-#include <QElapsedTimer>
 #include <QPointer>
 
 #include "app/window_kit.h"
@@ -80,13 +79,19 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
   std::function<void()> refresh_;
   std::function<void(ProgressDialog&)> showHook_;
 
-  std::string caption_;
+  std::string CaptionBytes() const;
+
+  std::string prefix_;  // the caption: prefix_ + number_ + suffix_
+  std::string suffix_;
+  std::int64_t number_ = 0;
+  bool hasCaption_ = false;
   double maximum_ = 0;
   double value_ = 0;
   bool cancel_ = false;
   bool running_ = false;
   bool dirty_ = false;
-  QElapsedTimer sincePump_;
+  bool pumped_ = false;  // events were let in since Begin
+  qint64 lastPump_ = 0;   // when, in ms
 };
 
 }  // namespace quillet::app
