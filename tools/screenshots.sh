@@ -12,9 +12,10 @@ out="${1:-docs/screenshots}"
 build="${QUILLET_BUILD_DIR:-build/release}"
 mkdir -p "$out" docs
 
-if [ ! -x "$build/src/app/quillet" ] || [ ! -x "$build/tests/gui/desktop_screenshots_test" ] || [ -n "${QUILLET_REBUILD:-}" ]; then
+if [ ! -x "$build/src/app/quillet" ] || [ ! -x "$build/tests/gui/desktop_screenshots_test" ] ||
+   [ ! -x "$build/tests/gui/report_screenshots_test" ] || [ -n "${QUILLET_REBUILD:-}" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLET_GUI=ON >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target quillet desktop_screenshots_test
+  cmake --build "$build" -j "$(nproc)" --target quillet desktop_screenshots_test report_screenshots_test
 fi
 
 # A private X server on the first free display number.
@@ -54,5 +55,7 @@ app=""
 
 # Every window, opened and filled as the user does it.
 QUILLET_SCREENSHOT_DIR="$(cd "$out" && pwd)" "$build/tests/gui/desktop_screenshots_test" >/dev/null
+# The report windows: AMX chat, server variables, player info, line detail, scores.
+QUILLET_SCREENSHOT_DIR="$(cd "$out" && pwd)" "$build/tests/gui/report_screenshots_test" >/dev/null
 cp "$out/Form1.png" docs/main-window.png
 ls -1 "$out"/*.png docs/main-window.png
