@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/credits_window.h"  // main_window.h needs both complete
-#include "app/log_browser.h"
 #include "app/list_model.h"
 #include "app/main_window.h"
 #include "app/progress_dialog.h"

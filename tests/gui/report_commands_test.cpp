@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/credits_window.h"
-#include "app/log_browser.h"
 #include "app/main_window.h"
 #include "app/progress_dialog.h"
 #include "app/report_commands.h"

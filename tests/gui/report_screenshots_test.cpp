@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/credits_window.h"
-#include "app/log_browser.h"
 #include "app/main_window.h"
 #include "app/report_commands.h"
 #include "app/report_window.h"
