@@ -1,7 +1,6 @@
 #include "app/credits_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -17,10 +16,8 @@ int ClockSeconds() { return QTime::currentTime().second(); }
 }  // namespace
 
 CreditsWindow::CreditsWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), seconds_(ClockSeconds) {
-  setObjectName(QStringLiteral("creditos"));
-  setAttribute(Qt::WA_DeleteOnClose, false);
-  setFixedSize(Px(4500), Px(2670));
+    : FixedDialog(QStringLiteral("creditos"), 4500, 2670, parent), seconds_(ClockSeconds) {
+  setWindowFlag(Qt::WindowStaysOnTopHint);
   QPalette black = palette();
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     black.setColor(group, QPalette::Window, Qt::black);
@@ -92,20 +89,6 @@ void CreditsWindow::Tick() {
 void CreditsWindow::mousePressEvent(QMouseEvent* e) {
   e->accept();
   EndProgram();
-}
-
-void CreditsWindow::showEvent(QShowEvent* e) {
-  CentreOnScreen(this);
-  QWidget::showEvent(e);
-}
-
-void CreditsWindow::closeEvent(QCloseEvent* e) {
-  // No close button: the window ends the program only by its own rules.
-  if (!ended_) {
-    e->ignore();
-    return;
-  }
-  QWidget::closeEvent(e);
 }
 
 void CreditsWindow::EndProgram() {

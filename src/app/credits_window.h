@@ -5,11 +5,12 @@
 #include <functional>
 
 #include <QTimer>
-#include <QWidget>
+
+#include "app/window_kit.h"
 
 namespace quillet::app {
 
-class CreditsWindow : public QWidget {
+class CreditsWindow : public FixedDialog {
   Q_OBJECT
  public:
   explicit CreditsWindow(QWidget* parent = nullptr);
@@ -25,8 +26,6 @@ class CreditsWindow : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   void EndProgram();

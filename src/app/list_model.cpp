@@ -13,31 +13,31 @@ int Clamp(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_
 
 }  // namespace
 
-LinesModel::LinesModel(const std::vector<std::string>* lines, QObject* parent)
-    : QAbstractListModel(parent), lines_(lines), shown_(Clamp(lines->size())) {}
+int TextRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
 
-int LinesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
-
-QVariant LinesModel::data(const QModelIndex& index, int role) const {
+QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
   const auto row = static_cast<std::size_t>(index.row());
-  if (row >= lines_->size()) return {};
-  return DisplayText((*lines_)[row]);
+  if (row >= TextCount()) return {};
+  return DisplayText(TextAt(row));
 }
 
-void LinesModel::Reset() {
+void TextRowsModel::ResetTo(int rows) {
   beginResetModel();
-  shown_ = 0;
+  shown_ = rows;
   endResetModel();
+}
+
+LinesModel::LinesModel(const std::vector<std::string>* lines, QObject* parent)
+    : TextRowsModel(parent), lines_(lines) {
+  shown_ = Clamp(lines->size());
 }
 
 void LinesModel::Sync() {
   const int now = Clamp(lines_->size());
   if (now == shown_) return;
   if (now < shown_) {
-    beginResetModel();
-    shown_ = now;
-    endResetModel();
+    ResetTo(now);
     return;
   }
   beginInsertRows(QModelIndex(), shown_, now - 1);
@@ -46,25 +46,14 @@ void LinesModel::Sync() {
 }
 
 PlayersModel::PlayersModel(const PlayerList* players, QObject* parent)
-    : QAbstractListModel(parent), players_(players), shown_(Clamp(players->size())) {}
-
-int PlayersModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
-
-QVariant PlayersModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
-  const auto row = static_cast<std::size_t>(index.row());
-  if (row >= players_->size()) return {};
-  return DisplayText(players_->at(row));
+    : TextRowsModel(parent), players_(players) {
+  shown_ = Clamp(players->size());
 }
 
 void PlayersModel::Sync() {
   if (Clamp(players_->size()) != shown_) Reset();
 }
 
-void PlayersModel::Reset() {
-  beginResetModel();
-  shown_ = Clamp(players_->size());
-  endResetModel();
-}
+void PlayersModel::Reset() { ResetTo(Clamp(players_->size())); }
 
 }  // namespace quillet::app

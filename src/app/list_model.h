@@ -12,45 +12,63 @@
 
 namespace quillet::app {
 
+// A list of texts held elsewhere: rows are read and decoded only when shown.
+class TextRowsModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  // The views show the first shownRows() texts.
+  int shownRows() const { return shown_; }
+  // The views start over, showing the first `rows` texts.
+  void ResetTo(int rows);
+
+ protected:
+  virtual std::size_t TextCount() const = 0;
+  virtual const std::string& TextAt(std::size_t i) const = 0;
+  int shown_ = 0;
+};
+
 // Lines in the order they were added (the result list, report lists).
-class LinesModel : public QAbstractListModel {
+class LinesModel : public TextRowsModel {
   Q_OBJECT
  public:
   explicit LinesModel(const std::vector<std::string>* lines, QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-  // The views show the first `rows` lines (after a reset, none).
-  int shownRows() const { return shown_; }
   // Forget what was shown: the views show no rows until the next Sync.
-  void Reset();
+  void Reset() { ResetTo(0); }
   // Tell the views about lines added since the last call. When the container
   // shrank, the views start over.
   void Sync();
 
+ protected:
+  std::size_t TextCount() const override { return lines_->size(); }
+  const std::string& TextAt(std::size_t i) const override { return (*lines_)[i]; }
+
  private:
   const std::vector<std::string>* lines_;
-  int shown_ = 0;
 };
 
 // The player list, sorted by the list itself; its selection lives in the list.
-class PlayersModel : public QAbstractListModel {
+class PlayersModel : public TextRowsModel {
   Q_OBJECT
  public:
   explicit PlayersModel(const PlayerList* players, QObject* parent = nullptr);
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   // The list changed (a name added at its sorted place, or emptied): the views
   // start over when the size differs from what they show.
   void Sync();
   void Reset();
 
+ protected:
+  std::size_t TextCount() const override { return players_->size(); }
+  const std::string& TextAt(std::size_t i) const override { return players_->at(i); }
+
  private:
   const PlayerList* players_;
-  int shown_ = 0;
 };
 
 }  // namespace quillet::app
