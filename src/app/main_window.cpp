@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -287,11 +288,15 @@ void MainWindow::FinishOpen(bool ok) {
 void MainWindow::OpenPath(const QString& path) {
   OpenLog();
   const QFileInfo info(path);
-  if (browser_) {
-    browser_->OpenDirectory(info.absolutePath());
+  if (!browser_) return;
+  if (browser_->OpenDirectory(info.absolutePath())) {
     browser_->Pick(info.fileName());
-    if (browser_) browser_->PressOk();
+  } else {
+    // No such folder: the path is kept as given, so Ok finds nothing to load
+    // (never a file of the same name in the browser's folder).
+    state_.lastPickedPath = QFile::encodeName(QDir::toNativeSeparators(info.absoluteFilePath())).toStdString();
   }
+  if (browser_) browser_->PressOk();
 }
 
 // --- Save -----------------------------------------------------------------

@@ -164,6 +164,16 @@ class DesktopMainTest : public QObject {
     QVERIFY(w.isEnabled());
     QCOMPARE(Text(&w, "Label8"), QStringLiteral("1"));
     QCOMPARE(Rows(List(w, "List2")), (QStringList{"Ann", "Bob", "Nadia"}));
+
+    // A path in a folder that does not exist loads nothing, even when the
+    // current folder holds a file of that name.
+    Messages messages;
+    QDir::setCurrent(dir_.filePath(QStringLiteral("logs")));
+    w.OpenPath(dir_.filePath(QStringLiteral("gone/game.log")));
+    QCOMPARE(messages.Take(), QStringList{"Not a Cs Log !"});
+    QCOMPARE(Text(&w, "Label8"), QStringLiteral("0"));
+    QCOMPARE(List(w, "List2")->model()->rowCount(), 0);
+    QVERIFY(w.isEnabled());
   }
 
   void notALogAndCancelKeepTheFlag() {

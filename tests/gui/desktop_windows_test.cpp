@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -241,6 +242,41 @@ class DesktopWindowsTest : public QObject {
       QCOMPARE(Rows(Find<QListView>(&w, "List1")), c.decoded);
       QCOMPARE(w.logEncoding(), utf8 ? LogEncoding::Utf8 : LogEncoding::Windows1252);
     }
+  }
+
+  void withoutADisplayTheProgramPrintsTheReports() {
+    const QString program = QCoreApplication::applicationDirPath() + "/../../src/app/quillet";
+    if (!QFileInfo::exists(program)) QSKIP("the quillet program is not built");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString log = dir.filePath("game.log");
+    WriteFile(log, SmallLog());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    struct Run {
+      int status;
+      QByteArray out, err;
+    };
+    auto run = [&](const QStringList& args) {
+      QProcess p;
+      p.setProcessEnvironment(env);
+      p.start(program, args);
+      if (!p.waitForFinished(60000)) p.kill();
+      return Run{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    };
+
+    const Run ok = run({log});
+    QCOMPARE(ok.status, 0);
+    QVERIFY2(ok.err.contains("no display"), ok.err.constData());
+    for (const char* part : {"Date: 10/18/2007\nTime: 16:40:12\n", "Ann\nBob\nNadia\n", "(CT) Bob say: hello all\n",
+                             "(SERVER) say: welcome\n", "Name: game.log\n"}) {
+      QVERIFY2(ok.out.contains(part), part);
+    }
+    const Run missing = run({dir.filePath("missing.log")});
+    QCOMPARE(missing.status, 2);
+    const Run none = run({});
+    QCOMPARE(none.status, 1);
+    QVERIFY(none.err.contains("no display"));
   }
 };
 
