@@ -73,7 +73,8 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 int CmdHeader(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "header takes LOG");
   LoadedLog log;
-  if (const int rc = LoadValidLog(args[0], log, io); rc != 0) return rc;
+  // The date and time come from the header alone: no player finder.
+  if (const int rc = LoadCheckedLog(args[0], log, io); rc != 0) return rc;
   PrintLines(io.out, {"Date: " + log.header.date, "Time: " + log.header.time});
   return 0;
 }

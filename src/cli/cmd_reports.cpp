@@ -35,7 +35,8 @@ int CmdScores(const Args& args, Io io) {
 int CmdCvars(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "cvars takes LOG");
   LoadedLog log;
-  if (const int rc = LoadValidLog(args[0], log, io); rc != 0) return rc;
+  // The variables do not depend on the player list: no player finder.
+  if (const int rc = LoadCheckedLog(args[0], log, io); rc != 0) return rc;
   PrintLines(io.out, ScanServerVars(LogView(log.buffer)));
   return 0;
 }

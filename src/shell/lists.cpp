@@ -70,6 +70,7 @@ std::size_t PlayerList::Add(std::string name) {
     if (child == 0) {
       child = static_cast<std::uint32_t>(tree_.size());
       tree_[node].next.emplace_back(c, child);
+      if (node == 0) rootNext_[c] = child;
       tree_.emplace_back();
     }
     node = child;
@@ -86,6 +87,7 @@ void PlayerList::Clear() {
   selected_.clear();
   count_.clear();
   tree_.assign(1, Node{});
+  rootNext_.fill(0);
 }
 
 Index PlayerList::IndexOf(std::string_view text) const {
@@ -97,10 +99,19 @@ Index PlayerList::IndexOf(std::string_view text) const {
 }
 
 bool PlayerList::AnyItemBegins(std::string_view text) const {
-  std::uint32_t node = 0;
-  for (const char ch : text) {
-    if (tree_[node].endsItem) return true;
-    const unsigned char c = static_cast<unsigned char>(ch);
+  return ShortestItemBeginning(text) != std::string_view::npos;
+}
+
+std::size_t PlayerList::ShortestItemBeginning(std::string_view text) const {
+  constexpr std::size_t kNone = std::string_view::npos;
+  if (tree_[0].endsItem) return 0;
+  if (text.empty()) return kNone;
+  std::uint32_t node = rootNext_[static_cast<unsigned char>(text[0])];
+  for (std::size_t depth = 1;; ++depth) {
+    if (node == 0) return kNone;
+    if (tree_[node].endsItem) return depth;
+    if (depth == text.size()) return kNone;
+    const unsigned char c = static_cast<unsigned char>(text[depth]);
     std::uint32_t child = 0;
     for (const auto& [byte, to] : tree_[node].next) {
       if (byte == c) {
@@ -108,10 +119,8 @@ bool PlayerList::AnyItemBegins(std::string_view text) const {
         break;
       }
     }
-    if (child == 0) return false;
     node = child;
   }
-  return tree_[node].endsItem;
 }
 
 void PlayerList::SelectAll() { std::fill(selected_.begin(), selected_.end(), 1); }

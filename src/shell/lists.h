@@ -54,6 +54,9 @@ class PlayerList {
   // True when some item equals the beginning of `text` (an item longer than
   // `text` never does).
   bool AnyItemBegins(std::string_view text) const;
+  // The length of the shortest item that equals the beginning of `text`, or
+  // std::string_view::npos when none does (AnyItemBegins is this != npos).
+  std::size_t ShortestItemBeginning(std::string_view text) const;
 
   bool IsSelected(std::size_t i) const { return selected_[i] != 0; }
   void SetSelected(std::size_t i, bool on) { selected_[i] = on ? 1 : 0; }
@@ -73,6 +76,9 @@ class PlayerList {
     bool endsItem = false;
   };
   std::vector<Node> tree_ = std::vector<Node>(1);
+  // The root's children by byte (0: none). The root has a child for every
+  // first letter of a name, dozens of them, and every line asks it first.
+  std::array<std::uint32_t, 256> rootNext_{};
 };
 
 }  // namespace quillet
