@@ -1,11 +1,15 @@
 // The main window against its real controls: opening a log through the
 // browser, Cancel, the commands and the valid-log flag, Decode Chat with its
 // filters and cancel, Save, and the search box of the result list.
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -372,6 +376,57 @@ class DesktopMainTest : public QObject {
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().contains(QDir::toNativeSeparators(bad)), qPrintable(shown.first()));
     QCOMPARE(w.state().results, std::vector<std::string>{"x"});
+  }
+
+  void theSaveDialog() {
+    MainWindow w;
+    w.show();
+    OpenThroughBrowser(w, QStringLiteral("game.log"));
+    w.state().results = {"one", "two"};
+    w.RefreshFromState();
+    w.setSavePathPrompt(nullptr);
+    const QString target = dir_.filePath(QStringLiteral("chosen.log"));
+    bool seen = false;
+    // The dialog as it opens: the one filter, no name, a question before a
+    // file is replaced, no extension added. A name is typed and accepted.
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      seen = true;
+      QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+      QCOMPARE(dialog->nameFilters(), QStringList{"Cs Logs(*.log)"});
+      QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+      QCOMPARE(dialog->defaultSuffix(), QString());
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      QCOMPARE(name->text(), QString());
+      name->setText(target);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QVERIFY(seen);
+    QCOMPARE(ReadFile(target), QByteArray("one\r\ntwo\r\n"));
+
+    // Choosing that file again asks first; answering no keeps it.
+    w.state().results = {"three"};
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QTimer::singleShot(0, this, [&, dialog] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(question);
+        asked = true;
+        QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+      });
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      name->setText(target);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QVERIFY(asked);
+    QCOMPARE(ReadFile(target), QByteArray("one\r\ntwo\r\n"));
   }
 
   void enterInText3CyclesThroughMatches_data() {
