@@ -48,6 +48,35 @@ TEST(NoCaseSearch, AgreesWithANaiveSearchOnRandomText) {
   }
 }
 
+TEST(NoCaseSearch, AgreesWithANaiveSearchOnLongTextsAndNeedles) {
+  // Texts long enough for the 32-byte blocks, needles of every length up to
+  // a whole phrase, bytes above 127 and letters in both cases.
+  std::mt19937 rng(1213);
+  const std::string alphabet = "kKiIlLeEdD \"\n<>_:\xC3\x9C\xFC";
+  for (int round = 0; round < 400; ++round) {
+    std::string hay(static_cast<std::size_t>(rng() % 3000), ' ');
+    for (char& c : hay) c = alphabet[rng() % alphabet.size()];
+    std::string needle(1 + rng() % 12, ' ');
+    for (char& c : needle) c = alphabet[rng() % alphabet.size()];
+    if (round % 3 == 0 && hay.size() > 100) {  // plant it, in another case, near the end
+      std::string planted = needle;
+      for (char& c : planted) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      hay.replace(hay.size() - planted.size() - rng() % 40, planted.size(), planted);
+    }
+    const NoCaseNeedle prepared(needle);
+    for (std::size_t from = 0; from <= hay.size(); from += 1 + rng() % 97) {
+      std::size_t naive = std::string_view::npos;
+      for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
+        if (EqualNoCase(std::string_view(hay).substr(i, needle.size()), needle)) {
+          naive = i;
+          break;
+        }
+      }
+      ASSERT_EQ(prepared.FindIn(hay, from), naive) << "needle '" << needle << "' from " << from;
+    }
+  }
+}
+
 TEST(LogView, PositionsAreOneBasedAndClipped) {
   const LogView v("abc<def\"");
   EXPECT_EQ(v.At(1), 'a');

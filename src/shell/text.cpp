@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace quillet {
 
@@ -75,11 +78,69 @@ NoCaseNeedle::NoCaseNeedle(std::string_view needle) : text_(needle), folded_(nee
       anchor_ = i;
     }
   }
+  anchor2_ = anchor_;
+  best = 1000;
+  for (std::size_t i = 0; i < folded_.size(); ++i) {
+    const unsigned char f = static_cast<unsigned char>(folded_[i]);
+    if (i != anchor_ && kRank[f] < best) {
+      best = kRank[f];
+      anchor2_ = i;
+    }
+  }
+  auto upper = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; };
   if (!folded_.empty()) {
     lo_ = static_cast<unsigned char>(folded_[anchor_]);
-    up_ = (lo_ >= 'a' && lo_ <= 'z') ? static_cast<unsigned char>(lo_ - 32) : lo_;
+    up_ = upper(lo_);
+    lo2_ = static_cast<unsigned char>(folded_[anchor2_]);
+    up2_ = upper(lo2_);
   }
 }
+
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUILLET_PAIR_SEARCH 1
+// Candidate starts from `s` while s + 32 <= sEnd whose bytes at offsets `o1`
+// and `o2` both match (either case); the first one that `verify` accepts, or
+// the first start not looked at (the caller goes on from there) with `found`
+// false. Every load stays inside [s + o, sEnd + o + 31], which the caller
+// keeps within the text.
+template <typename Verify>
+__attribute__((target("avx2"))) std::size_t PairScanAvx2(const char* base, std::size_t s, std::size_t sEnd,
+                                                          std::size_t o1, unsigned char lo1, unsigned char up1,
+                                                          std::size_t o2, unsigned char lo2, unsigned char up2,
+                                                          const Verify& verify, bool& found) {
+  const __m256i l1 = _mm256_set1_epi8(static_cast<char>(lo1));
+  const __m256i u1 = _mm256_set1_epi8(static_cast<char>(up1));
+  const __m256i l2 = _mm256_set1_epi8(static_cast<char>(lo2));
+  const __m256i u2 = _mm256_set1_epi8(static_cast<char>(up2));
+  found = false;
+  while (s + 32 <= sEnd) {
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + s + o1));
+    const __m256i b2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + s + o2));
+    const __m256i m1 = _mm256_or_si256(_mm256_cmpeq_epi8(b1, l1), _mm256_cmpeq_epi8(b1, u1));
+    const __m256i m2 = _mm256_or_si256(_mm256_cmpeq_epi8(b2, l2), _mm256_cmpeq_epi8(b2, u2));
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(m1, m2)));
+    while (mask != 0) {
+      const std::size_t at = s + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (verify(at)) {
+        found = true;
+        return at;
+      }
+      mask &= mask - 1;
+    }
+    s += 32;
+  }
+  return s;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+}  // namespace
 
 std::size_t NoCaseNeedle::FindIn(std::string_view hay, std::size_t from) const {
   const std::size_t n = folded_.size();
@@ -96,6 +157,17 @@ std::size_t NoCaseNeedle::FindIn(std::string_view hay, std::size_t from) const {
     return FoldedEquals(base + anchorAt - anchor_, folded_.data(), n);
   };
 
+#if defined(QUILLET_PAIR_SEARCH)
+  if (anchor2_ != anchor_ && HasAvx2()) {
+    // Candidate starts run from `from` to `last`, 32 at a time.
+    bool found = false;
+    const std::size_t s = PairScanAvx2(
+        base, from, last + 1, anchor_, lo_, up_, anchor2_, lo2_, up2_,
+        [&](std::size_t start) { return FoldedEquals(base + start, folded_.data(), n); }, found);
+    if (found) return s;
+    a = s + anchor_;  // the rest, fewer than 32 starts, below
+  }
+#endif
   if (lo_ == up_) {
     while (a < aEnd) {
       const void* hit = std::memchr(base + a, lo_, aEnd - a);

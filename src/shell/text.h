@@ -45,6 +45,10 @@ class NoCaseNeedle {
   std::string folded_;   // the needle with ASCII letters in lower case
   std::size_t anchor_ = 0;  // the byte searched for first: the rarest one
   unsigned char lo_ = 0, up_ = 0;  // the anchor byte in both cases
+  // The next rarest byte at another offset (anchor_ for a one-byte needle):
+  // where the processor has 32-byte registers, a candidate must hold both.
+  std::size_t anchor2_ = 0;
+  unsigned char lo2_ = 0, up2_ = 0;
 };
 
 // Exact search, 0-based offset or npos.
