@@ -2,7 +2,7 @@
 //
 //   QUILLET_BENCH_LOG=bench/data/200M.log build/chat-bench/bench/chat_bench
 //
-// (bench/chat_compare.sh runs the command-line tool beside ripgrep.)
+// (bench/run.sh runs the command-line tool beside ripgrep.)
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 //
 //   QUILLET_BENCH_LOG=bench/data/200M.log build/preview-bench/bench/preview_bench
 //
-// (bench/preview_compare.sh runs this and the command-line tool beside ripgrep.)
+// (bench/run.sh runs the command-line tool beside ripgrep; bench/NOTES.md tells how to run this.)
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The scores table, the server variables and the player event scan over a big
 // generated log.
 //
-//   QUILLET_BENCH_LOG=bench/data/200M.log build/reports-bench/bench/reports_bench
+//   QUILLET_BENCH_LOG=bench/data/200M.log build/bench/bench/reports_bench
 //
-// bench/reports_compare.sh runs these beside ripgrep. The player names are
+// bench/run.sh runs the commands beside ripgrep. The player names are
 // those of the seed-7 log: Bob is the busiest player (his name also begins
 // Bobby's tokens), Ünter is reached through renames from five other names.
 #include <benchmark/benchmark.h>
