@@ -47,7 +47,7 @@ CreditsWindow::CreditsWindow(QWidget* parent)
   const Line lines[] = {
       {"Label1", 150, 285, 4005, 285, QStringLiteral("Toveld CS Tools")},
       {"Label2", 150, 675, 4050, 285, QStringLiteral("Quillet")},
-      {"Label3", 315, 1095, 3840, 285, QStringLiteral("Version 0.1 - 2025")},
+      {"Label3", 315, 1095, 3840, 285, QStringLiteral("Version 0.1 - 2026")},
       {"Label5", 60, 1545, 4200, 270, QStringLiteral("Questions and ideas: see the README")},
       {"Label4", 75, 2160, 4185, 285, QStringLiteral("Free to use, copy and share")},
   };
