@@ -1,12 +1,10 @@
 #include "logio/file_io.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 namespace quillet {
@@ -26,23 +24,6 @@ bool WriteAll(int fd, const char* data, std::size_t n) {
     n -= static_cast<std::size_t>(w);
   }
   return true;
-}
-
-// Asks the kernel to back the 2 MB-aligned middle of a big buffer with huge
-// pages: a 200 MB log then costs about a hundred page faults instead of fifty
-// thousand, which was a third of the time of reading it. Only a hint; where
-// it is refused the buffer is the same, with small pages.
-void AdviseHugePages(char* data, std::size_t size) {
-#if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
-  if (size < 4 * kHuge) return;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)size;
-#endif
 }
 
 std::string FolderOf(const std::string& path) {
@@ -89,8 +70,6 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append)
     ::close(fd);
     return {false, Reason(ENOMEM)};
   }
-  // Before the first write to the buffer, so that its pages are made big.
-  AdviseHugePages(text.data(), text.capacity());
   // Read to the end of file, whatever the size said: the log may be growing.
   std::size_t have = 0;
   for (;;) {
