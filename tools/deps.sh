@@ -2,7 +2,7 @@
 # Installs the Debian packages a purpose needs, when they are missing.
 #   tools/deps.sh build   compilers, CMake, Qt 6 Widgets, GoogleTest
 #   tools/deps.sh run     build + Xvfb (to show the program where there is no display)
-#   tools/deps.sh bench   build + Google Benchmark, ripgrep, hyperfine
+#   tools/deps.sh bench   build + Google Benchmark, ripgrep, hyperfine, gnuplot
 #   tools/deps.sh fuzz    build + clang with its fuzzer and sanitizer runtimes
 set -euo pipefail
 packages=(cmake make g++ python3 libgtest-dev qt6-base-dev)
@@ -10,7 +10,7 @@ for purpose in "$@"; do
   case "$purpose" in
     build) ;;
     run) packages+=(xvfb xauth) ;;
-    bench) packages+=(libbenchmark-dev ripgrep hyperfine) ;;
+    bench) packages+=(libbenchmark-dev ripgrep hyperfine gnuplot-nox) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "deps.sh: unknown purpose: $purpose" >&2; exit 2 ;;
   esac
