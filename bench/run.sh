@@ -18,8 +18,8 @@
 #   QUILLET_BENCH_RUNS    timed runs per command (default 5)
 #
 # Needs: python3, hyperfine, ripgrep, GNU time (/usr/bin/time), cmake and a
-# compiler; gnuplot for the plot (`tools/deps.sh bench`, `apt-get install
-# gnuplot-nox`). The machine should be as quiet as it can be; CPU time
+# compiler; gnuplot for the plot (all installed by `tools/deps.sh bench`,
+# which this script runs first). The machine should be as quiet as it can be; CPU time
 # (user + system) is the figure the goals are judged on, as it is the steadier
 # one when other work shares the cores.
 set -euo pipefail
@@ -29,6 +29,7 @@ build=${QUILLET_BENCH_BUILD:-$root/build/bench}
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(50 200 1000)
 
+"$root/tools/deps.sh" bench
 for tool in python3 hyperfine rg /usr/bin/time cmake; do
   command -v "$tool" >/dev/null || { echo "bench/run.sh: $tool is missing (tools/deps.sh bench)" >&2; exit 2; }
 done

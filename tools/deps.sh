@@ -10,7 +10,7 @@ for purpose in "$@"; do
   case "$purpose" in
     build) ;;
     run) packages+=(xvfb xauth) ;;
-    bench) packages+=(libbenchmark-dev ripgrep hyperfine gnuplot-nox) ;;
+    bench) packages+=(libbenchmark-dev ripgrep hyperfine time gnuplot-nox) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "deps.sh: unknown purpose: $purpose" >&2; exit 2 ;;
   esac
