@@ -184,29 +184,74 @@ PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::stri
   return ev;
 }
 
-double LeadingNumber(std::string_view text) {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A damage text read as a number: leading blanks skipped, an optional sign,
+// digits and an optional "." with digits.
+struct DamageNumber {
+  std::size_t signAt = 0;  // where the sign or the first digit stands
+  std::size_t end = 0;     // one past the number's last digit
+  bool any = false;        // false when no digit begins the text: the value is 0
+  bool negative = false;
+  std::int64_t whole = 0;  // the digits before the ".", signed, held at the ends of the range
+  int vsHalf = -1;         // the digits after the ".", against one half: -1 below, 0 equal, 1 above
+};
+
+DamageNumber ReadDamage(std::string_view text) {
+  DamageNumber n;
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  const std::size_t start = i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  const std::size_t digitsFrom = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  bool anyDigit = i > digitsFrom;
-  if (i + 1 < text.size() && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    anyDigit = true;
+  n.signAt = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) n.negative = text[i++] == '-';
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    const int d = text[i] - '0';
+    if (n.negative) {
+      n.whole = n.whole < (INT64_MIN + d) / 10 ? INT64_MIN : n.whole * 10 - d;
+    } else {
+      n.whole = n.whole > (INT64_MAX - d) / 10 ? INT64_MAX : n.whole * 10 + d;
+    }
+    n.any = true;
   }
-  if (!anyDigit) return 0;
+  if (i + 1 < text.size() && text[i] == '.' && IsDigit(text[i + 1])) {
+    const char first = text[++i];
+    bool restNonZero = false;
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) restNonZero = restNonZero || text[i] != '0';
+    n.vsHalf = first > '5' ? 1 : first < '5' ? -1 : (restNonZero ? 1 : 0);
+    n.any = true;
+  }
+  n.end = i;
+  return n;
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+  if (b > 0 && a > INT64_MAX - b) return INT64_MAX;
+  if (b < 0 && a < INT64_MIN - b) return INT64_MIN;
+  return a + b;
+}
+
+// sum + the damage's value, rounded to the nearest whole number, a half to the
+// even one; beyond the range of a counter the sum stays at its nearest end.
+std::int64_t AddDamage(std::int64_t sum, std::string_view text) {
+  const DamageNumber n = ReadDamage(text);
+  if (!n.any) return sum;
+  const std::int64_t step = n.negative ? -1 : 1;
+  std::int64_t base = SaturatingAdd(sum, n.whole);
+  if (n.vsHalf > 0 || (n.vsHalf == 0 && base % 2 != 0)) base = SaturatingAdd(base, step);
+  return base;
+}
+
+}  // namespace
+
+double LeadingNumber(std::string_view text) {
+  const DamageNumber n = ReadDamage(text);
+  if (!n.any) return 0;
   // from_chars takes no "+" and reads the number the same in every locale.
-  std::size_t numberFrom = start;
-  if (text[start] == '+') ++numberFrom;
+  const std::size_t numberFrom = text[n.signAt] == '+' ? n.signAt + 1 : n.signAt;
   double value = 0;
-  const char* first = text.data() + numberFrom;
-  const auto result = std::from_chars(first, text.data() + i, value);
-  if (result.ec == std::errc::result_out_of_range) {
-    value = text[start] == '-' ? -HUGE_VAL : HUGE_VAL;
-  }
+  const auto result = std::from_chars(text.data() + numberFrom, text.data() + n.end, value);
+  if (result.ec == std::errc::result_out_of_range) value = n.negative ? -HUGE_VAL : HUGE_VAL;
   return value;
 }
 
@@ -224,21 +269,12 @@ PlayerInfoCaptions MakePlayerInfoCaptions(const PlayerEvents& ev) {
   for (const std::string& weapon : ev.weapons) AppendQuoted(c.weapons, weapon);
   c.label2[4] = "Efficiency:";
   if (!ev.damages.empty()) {
-    double sum = 0;
-    for (const std::string& damage : ev.damages) sum = std::nearbyint(sum + LeadingNumber(damage));
-    const double efficiency = std::floor(sum / static_cast<double>(ev.damages.size()));
-    // Beyond what a counter holds (damage texts of hundreds of digits) the
-    // caption shows the nearest end of the range.
-    std::int64_t shown = 0;
-    if (std::isnan(efficiency)) {
-      shown = 0;
-    } else if (efficiency >= 9.2e18) {
-      shown = INT64_MAX;
-    } else if (efficiency <= -9.2e18) {
-      shown = INT64_MIN;
-    } else {
-      shown = static_cast<std::int64_t>(efficiency);
-    }
+    std::int64_t sum = 0;
+    for (const std::string& damage : ev.damages) sum = AddDamage(sum, damage);
+    // The floor of sum / count, below zero too.
+    const auto count = static_cast<std::int64_t>(ev.damages.size());
+    std::int64_t shown = sum / count;
+    if (sum % count != 0 && sum < 0) --shown;
     c.label2[4] = "Efficiency: " + NumberText(shown) + " %";
   }
   c.label2[3] = "Frags: " + NumberText(ev.kills) + "/" + NumberText(ev.deaths);
