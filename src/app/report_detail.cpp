@@ -8,6 +8,23 @@
 
 namespace quillet::app {
 
+namespace {
+
+// True when `text` has a run of more than `limit` characters without a blank.
+// Breaking such a word only at word boundaries costs the text layout time that
+// grows with the square of its length: a message of a few megabytes without a
+// blank (a damaged log) would keep the window from ever appearing.
+bool HasLongWord(const QString& text, qsizetype limit = 1000) {
+  qsizetype run = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > limit) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 DetailWindow::DetailWindow() : ReportWindow("Form7", 6765, 2430) {
   heading_ = AddHeading(QString(), 120, 120, 6465, 270);
   heading_->setFrameShape(QFrame::Box);
@@ -31,7 +48,9 @@ QString DetailWindow::openerFlag() const { return opener_flag_->text(); }
 
 void DetailWindow::Fill(const std::string& heading, const std::string& text) {
   heading_->setText(DisplayText(heading));  // already between "<  " and "  >"
-  text_->setPlainText(DisplayText(text));
+  const QString shown = DisplayText(text);
+  if (HasLongWord(shown)) text_->setWordWrapMode(QTextOption::WrapAnywhere);
+  text_->setPlainText(shown);
 }
 
 DetailWindow* DetailWindow::OpenForResultLine(std::string_view line, QWidget* mainWindow) {
