@@ -226,8 +226,14 @@ def main():
         "",
         "![CPU time against log size](plot.png)" if plotted else "",
     ]
-    with open(os.path.join(a.root, "bench", "RESULTS.md"), "w") as f:
+    # The desktop figures (bench/desktop.py) are kept as they were.
+    path = os.path.join(a.root, "bench", "RESULTS.md")
+    old = open(path).read() if os.path.exists(path) else ""
+    desktop = old.split("\n## Desktop program", 1)[1] if "\n## Desktop program" in old else None
+    with open(path, "w") as f:
         f.write("\n".join(md).rstrip() + "\n")
+        if desktop is not None:
+            f.write("\n## Desktop program" + desktop)
     print(table(rows))
     print()
     if growth:

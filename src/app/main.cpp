@@ -3,11 +3,19 @@
 //
 // Where there is no display to open windows on, it says so and prints the
 // command-line reports of LOG instead.
+//
+// With QUILLET_STARTUP_PROBE=1 in the environment it quits as soon as the main
+// window has been painted the first time, after printing to standard error
+//   quillet: main window painted <ms> ms after main(), at monotonic <ns> ns
+// (CLOCK_MONOTONIC, so a launcher can tell the time from its own start).
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "app/report_commands.h"
@@ -47,9 +55,38 @@ int PrintReports(const std::string& log) {
   return status;
 }
 
+// Quits the program at the first paint of the window it watches.
+class StartupProbe : public QObject {
+ public:
+  explicit StartupProbe(std::chrono::steady_clock::time_point start) : start_(start) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      const auto now = std::chrono::steady_clock::now();
+      const auto ms = std::chrono::duration<double, std::milli>(now - start_).count();
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+      std::cerr << "quillet: main window painted " << ms << " ms after main(), at monotonic " << ns << " ns\n";
+      QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    }
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  bool done_ = false;
+};
+
+bool StartupProbeWanted() {
+  const char* v = std::getenv("QUILLET_STARTUP_PROBE");
+  return v != nullptr && std::string(v) == "1";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   if (argc > 2) {
     std::cerr << "usage: quillet [LOG]\n";
     return 2;
@@ -71,6 +108,8 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   quillet::app::MainWindow window;
+  StartupProbe probe(started);
+  if (StartupProbeWanted()) window.installEventFilter(&probe);
   quillet::app::AttachReportWindows(window);
   window.show();
   quillet::app::CentreOnScreen(&window);
