@@ -146,6 +146,13 @@ std::vector<OddLog> OddLogs() {
        kHeader + "\n" + At("\"Bob<12<STEAM_0:0:7<CT\" say \"hi\"") + "\n" +
            At("\"Ann<4><STEAM_0:1:99><CT>\" say \"x<y\"") + "\n" + At("\"Eve<5"),
        true},
+      {"names.log",
+       kHeader + "\n" + At("\"" + std::string(40, 'N') + "<7><STEAM_0:0:7><CT>\" say \"a name longer than a line\"") +
+           "\n" + At("\"" + std::string(40, 'N') + "<7><STEAM_0:0:7><CT>\" changed name to \"" + big + "\"") + "\n" +
+           At("\"" + big + "<7><STEAM_0:0:7><CT>\" say \"hi\"") + "\n" +
+           At("\"" + big + "<7><STEAM_0:0:7><CT>\" killed \"Ann<4><STEAM_0:1:99><TERRORIST>\" with \"ak47\"") + "\n" +
+           At("\"Ann<4><STEAM_0:1:99><TERRORIST>\" say \"x\"") + "\n",
+       true},
       {"edges.log",
        "\"Bob<12><STEAM_0:0:7><CT>\" say \"first\"\n" + kHeader + "\n" + At("\"Ann<4><STEAM_0:1:99><CT>\" say \"hi\"") +
            "\n" + "\"Eve<5><STEAM_0:1:5><TERRORIST>\"",
