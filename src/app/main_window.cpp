@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -61,10 +63,6 @@ QListView* MakeList(QWidget* parent, const char* name, int l, int t, int w, int 
   Place(list, l, t, w, h);
   return list;
 }
-
-// The line kept when the Find Word text cannot occur in the log: the server
-// say, the one kind that does not look at the Find Word box.
-constexpr std::string_view kServerSayLine = "(SERVER) say: ";
 
 }  // namespace
 
@@ -187,6 +185,13 @@ LogEncoding MainWindow::logEncoding() {
     encodingKnown_ = true;
   }
   return encoding_;
+}
+
+std::optional<std::string> MainWindow::TypedBytes(const QString& text) {
+  // ASCII is the same bytes in either encoding: only other text needs the
+  // log's encoding, which costs a pass over the whole log.
+  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  return EncodeTyped(text, ascii ? LogEncoding::Utf8 : logEncoding());
 }
 
 void MainWindow::RefreshCaptions() {
@@ -331,26 +336,13 @@ void MainWindow::DecodeChatCommand() {
   if (!state_.logValid) return;
   if (!state_.players.AnySelected()) return;  // the decoder does nothing at all
   for (int i = 0; i < 6; ++i) state_.filters.hide[static_cast<std::size_t>(i)] = checks_[i]->isChecked();
-  const auto word = EncodeTyped(text2_->text(), logEncoding());
+  const auto word = TypedBytes(text2_->text());
   list1_->selectionModel()->clear();
   resultsModel_->Reset();
   progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this] { resultsModel_->Sync(); });
-  if (word) {
-    state_.filters.findWord = *word;
-    DecodeChat(state_.View(), state_.players, state_.filters, state_.results, *progress_);
-  } else {
-    // The Find Word text holds a character the log cannot hold: no message
-    // contains it, so only the lines that ignore the box remain.
-    state_.filters.findWord.clear();
-    std::vector<std::string> all;
-    DecodeChat(state_.View(), state_.players, state_.filters, all, *progress_);
-    state_.results.clear();
-    for (std::string& line : all) {
-      if (std::string_view(line).substr(0, kServerSayLine.size()) == kServerSayLine) {
-        state_.results.push_back(std::move(line));
-      }
-    }
-  }
+  state_.filters.findWord = word.value_or(std::string());
+  state_.filters.findWordOccursNowhere = !word;
+  DecodeChat(state_.View(), state_.players, state_.filters, state_.results, *progress_);
   resultsModel_->Sync();
 }
 
@@ -360,7 +352,7 @@ void MainWindow::FindInResults() {
   QItemSelectionModel* sel = list1_->selectionModel();
   const QModelIndexList selected = sel->selectedRows();
   const Index start = selected.isEmpty() ? 0 : selected.first().row() + 1;
-  const auto text = EncodeTyped(text3_->text(), logEncoding());
+  const auto text = TypedBytes(text3_->text());
   auto find = [&](Index from) -> Index {
     if (!text) return -1;  // a character the log cannot hold occurs nowhere
     return FindInList(from, state_.results, *text, false);

@@ -12,16 +12,13 @@
 
 #include <QString>
 
+#include "shell/encoding.h"
+
 namespace quillet::app {
 
-enum class LogEncoding { Utf8, Windows1252 };
-
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF). Runs of ASCII are skipped eight bytes at a time.
-bool IsValidUtf8(std::string_view bytes);
-
-// The encoding of a whole log.
-LogEncoding EncodingOf(std::string_view log);
+using quillet::EncodingOf;
+using quillet::IsValidUtf8;
+using quillet::LogEncoding;
 
 // The text of `bytes` for display.
 QString DisplayText(std::string_view bytes);

@@ -94,6 +94,7 @@ ChatContext::ChatContext(const PlayerList& players, const ChatFilters& filters)
     : players_(players), filters_(filters), findWord_(filters.findWord) {}
 
 bool ChatContext::MessagePasses(std::string_view message) const {
+  if (filters_.findWordOccursNowhere) return false;
   if (findWord_.size() == 0) return true;
   return findWord_.FindIn(message, 0) != std::string_view::npos;
 }

@@ -3,6 +3,7 @@
 
 #include "chat/chat.h"
 #include "cli/cli.h"
+#include "shell/encoding.h"
 
 namespace quillet::cli {
 
@@ -65,7 +66,14 @@ int CmdChat(const Args& args, Io io) {
   LoadedLog log;
   if (const int rc = LoadValidLog(logPath, log, io); rc != 0) return rc;
   if (selectAll) log.players.SelectAll();
-  for (const std::string& name : selectNames) {
+  // Names and the word are typed text: looked for in the log's encoding.
+  if (!filters.findWord.empty()) {
+    const auto word = ArgumentAsLogBytes(filters.findWord, log.buffer);
+    filters.findWord = word.value_or(std::string());
+    filters.findWordOccursNowhere = !word;
+  }
+  for (const std::string& typed : selectNames) {
+    const std::string name = ArgumentAsLogBytes(typed, log.buffer).value_or(std::string());
     const Index i = log.players.IndexOf(name);
     if (i >= 0) log.players.SetSelected(static_cast<std::size_t>(i), true);
   }

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "cli/cli.h"
+#include "shell/encoding.h"
 #include "logio/file_io.h"
 #include "logio/summary.h"
 #include "preview/preview.h"
@@ -71,7 +72,11 @@ int CmdPreview(const Args& args, Io io) {
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, true, 1, "preview takes LOG", a, log, io); rc != 0) return rc;
   const std::string word = a.word.value_or("");
-  const PreviewResult r = PreviewLog(LogView(log.buffer), word, a.mode, NoProgress());
+  // The word is typed text, looked for in the log's encoding; a character the
+  // log cannot hold occurs nowhere.
+  const auto bytes = ArgumentAsLogBytes(word, log.buffer);
+  PreviewResult r = PreviewLog(LogView(log.buffer), bytes.value_or(std::string()), a.mode, NoProgress());
+  if (!bytes) r.wordAnswer = "Word Exists?: NO";
   std::vector<std::string> lines;
   lines.push_back(r.characters);
   lines.insert(lines.end(), r.chat.begin(), r.chat.end());
@@ -89,7 +94,9 @@ int CmdSearch(const Args& args, Io io) {
   const std::string& word = a.positional[1];
   std::string answer(kWordAnswerDesign);
   if (!word.empty()) {
-    answer = SearchWordInLog(LogView(log.buffer), word, static_cast<int>(a.mode), NoProgress(), true, answer);
+    const auto bytes = ArgumentAsLogBytes(word, log.buffer);
+    answer = bytes ? SearchWordInLog(LogView(log.buffer), *bytes, static_cast<int>(a.mode), NoProgress(), true, answer)
+                   : std::string("Word Exists?: NO");
   }
   PrintLines(io.out, {answer});
   return 0;

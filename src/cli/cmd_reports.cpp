@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "shell/encoding.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
 #include "reports/player_info.h"
@@ -45,9 +46,10 @@ int CmdPlayerInfo(const Args& args, Io io) {
   if (args.size() != 2) return UsageError(io, "player-info takes LOG NAME");
   LoadedLog log;
   if (const int rc = LoadValidLog(args[0], log, io); rc != 0) return rc;
-  const std::string& name = args[1];
+  // The name is typed text, looked for in the log's encoding.
+  const std::string name = ArgumentAsLogBytes(args[1], log.buffer).value_or(std::string());
   if (!log.players.Contains(name)) {
-    io.err << "no such player: " << name << "\n";
+    io.err << "no such player: " << args[1] << "\n";
     return 1;
   }
   const PlayerEvents events = ScanPlayerEvents(LogView(log.buffer), log.players, name);

@@ -17,7 +17,9 @@ enum class ChatFilter { Say = 0, SayTeam = 1, Tsay = 2, Csay = 3, Psay = 4, Serv
 
 struct ChatFilters {
   std::array<bool, 6> hide{};  // a ticked box hides its kind
-  std::string findWord;        // the Find Word box, used as typed
+  std::string findWord;        // the Find Word box, as bytes of the log
+  // The box holds a character the log cannot hold: no message contains it.
+  bool findWordOccursNowhere = false;
   bool Hides(ChatFilter f) const { return hide[static_cast<std::size_t>(f)]; }
 };
 
