@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QPointer>
 #include <QWidget>
@@ -83,6 +85,8 @@ class MainWindow : public QWidget {
   void SetPlayersCaption(std::string caption);
   void RefreshCaptions();
   QString AskSavePath();
+  // Typed text as log bytes; nothing when the log's encoding cannot hold it.
+  std::optional<std::string> TypedBytes(const QString& text);
   QListView* List(const char* name) const;
 
   AppState state_;
