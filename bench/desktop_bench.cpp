@@ -14,6 +14,9 @@
 //   Scores      BuildScoresTable               |  "Scores Table"
 //   PlayerInfo  ScanPlayerEvents, one player   |  a double click on the player
 //                                                 in List2
+// Between the two, `dialog`: the same core call under the main window's
+// progress dialog and nothing else, which splits the window's cost into the
+// dialog's and the rest.
 // A window run ends when its window is painted with the results; closing the
 // report window is left out of the time. The player is QUILLET_BENCH_PLAYER
 // (default "Bob", the busiest of the generated logs).
@@ -36,6 +39,7 @@
 
 #include "app/list_model.h"
 #include "app/main_window.h"
+#include "app/progress_dialog.h"
 #include "app/report_commands.h"
 #include "app/report_window.h"
 #include "chat/chat.h"
@@ -101,6 +105,18 @@ bool Loaded(benchmark::State& state) {
   return true;
 }
 
+// The scan under the progress dialog, as a window runs it, with no window.
+template <typename Scan>
+void Dialog(benchmark::State& state, Scan scan) {
+  if (!Loaded(state)) return;
+  for (auto _ : state) {
+    g_main->progress().Prepare(g_main, g_main, quillet::app::ProgressDialog::EndKind::Close);
+    benchmark::DoNotOptimize(scan(g_main->state().View(), g_main->progress()));
+    g_main->setEnabled(true);
+    Settle();
+  }
+}
+
 // --- Open -----------------------------------------------------------------
 
 void Open_core(benchmark::State& state) {
@@ -113,6 +129,18 @@ void Open_core(benchmark::State& state) {
     quillet::FindPlayers(view, players, quillet::NoProgress());
     benchmark::DoNotOptimize(players.size());
   }
+}
+
+void Open_dialog(benchmark::State& state) {
+  Dialog(state, [](const quillet::LogView&, quillet::Progress& p) {
+    std::string buffer;
+    quillet::LoadTextFile(buffer, g_log, false);
+    const quillet::LogView view(buffer);
+    benchmark::DoNotOptimize(quillet::ReadLogHeader(view));
+    quillet::PlayerList players;
+    quillet::FindPlayers(view, players, p);
+    return players.size();
+  });
 }
 
 void Open_window(benchmark::State& state) {
@@ -135,6 +163,18 @@ void DecodeChat_core(benchmark::State& state) {
     quillet::DecodeChat(g_main->state().View(), players, filters, lines, quillet::NoProgress());
     state.counters["lines"] = static_cast<double>(lines.size());
   }
+}
+
+void DecodeChat_dialog(benchmark::State& state) {
+  if (!Loaded(state)) return;
+  quillet::PlayerList players = g_main->state().players;
+  players.SelectAll();
+  const quillet::ChatFilters filters;
+  Dialog(state, [&](const quillet::LogView& v, quillet::Progress& p) {
+    std::vector<std::string> lines;
+    quillet::DecodeChat(v, players, filters, lines, p);
+    return lines.size();
+  });
 }
 
 void DecodeChat_window(benchmark::State& state) {
@@ -167,16 +207,27 @@ void Window(benchmark::State& state, const char* button) {
 void AmxChat_core(benchmark::State& state) {
   Core(state, [](const quillet::LogView& v) { return quillet::ScanAmxChat(v, quillet::NoProgress()); });
 }
+void AmxChat_dialog(benchmark::State& state) {
+  Dialog(state, [](const quillet::LogView& v, quillet::Progress& p) { return quillet::ScanAmxChat(v, p); });
+}
 void AmxChat_window(benchmark::State& state) { Window(state, "Command4"); }
 
 void ServerVars_core(benchmark::State& state) {
   Core(state, [](const quillet::LogView& v) { return quillet::ScanServerVars(v, quillet::NoProgress()); });
+}
+void ServerVars_dialog(benchmark::State& state) {
+  Dialog(state, [](const quillet::LogView& v, quillet::Progress& p) { return quillet::ScanServerVars(v, p); });
 }
 void ServerVars_window(benchmark::State& state) { Window(state, "Command5"); }
 
 void Scores_core(benchmark::State& state) {
   Core(state, [](const quillet::LogView& v) {
     return quillet::BuildScoresTable(v, g_main->state().players, quillet::NoProgress());
+  });
+}
+void Scores_dialog(benchmark::State& state) {
+  Dialog(state, [](const quillet::LogView& v, quillet::Progress& p) {
+    return quillet::BuildScoresTable(v, g_main->state().players, p);
   });
 }
 void Scores_window(benchmark::State& state) { Window(state, "Command8"); }
@@ -246,14 +297,19 @@ void Register() {
     benchmark::RegisterBenchmark(name, fn)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
   };
   add("Open/core", Open_core);
+  add("Open/dialog", Open_dialog);
   add("Open/window", Open_window);
   add("DecodeChat/core", DecodeChat_core);
+  add("DecodeChat/dialog", DecodeChat_dialog);
   add("DecodeChat/window", DecodeChat_window);
   add("AmxChat/core", AmxChat_core);
+  add("AmxChat/dialog", AmxChat_dialog);
   add("AmxChat/window", AmxChat_window);
   add("ServerVars/core", ServerVars_core);
+  add("ServerVars/dialog", ServerVars_dialog);
   add("ServerVars/window", ServerVars_window);
   add("Scores/core", Scores_core);
+  add("Scores/dialog", Scores_dialog);
   add("Scores/window", Scores_window);
   add("PlayerInfo/core", PlayerInfo_core);
   add("PlayerInfo/window", PlayerInfo_window);

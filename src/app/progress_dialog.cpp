@@ -1,5 +1,6 @@
 #include "app/progress_dialog.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ namespace quillet::app {
 namespace {
 
 constexpr qint64 kPumpEveryMs = 15;
+constexpr int kMaxStride = 64;  // steps between two looks at the clock, at most
 constexpr int kBarSteps = 10000;  // the bar shows value / maximum in these steps
 
 // Milliseconds of a monotonic clock. Asked at every step of every scan, so
@@ -81,16 +83,27 @@ void ProgressDialog::Begin(double maximum) {
   show();
   if (starter_) starter_->setEnabled(false);
   pumped_ = false;  // the first step lets the dialog paint
+  stride_ = 1;
+  untilLook_ = 0;
 }
 
 void ProgressDialog::Yield() {
+  // The clock is looked at every stride_ steps. The stride doubles while a
+  // look finds the clock where the last one left it and drops back to one step
+  // as soon as it has moved, so fast steps (millions in a scan) rarely read it
+  // and slow ones still do at almost every step.
+  if (pumped_ && --untilLook_ > 0) return;
   const qint64 now = NowMs();
+  stride_ = now == lastLook_ ? std::min(stride_ * 2, kMaxStride) : 1;
+  untilLook_ = stride_;
+  lastLook_ = now;
   if (pumped_ && now - lastPump_ < kPumpEveryMs) return;
   Paint();
   if (refresh_) refresh_();
   QCoreApplication::processEvents();
   pumped_ = true;
   lastPump_ = NowMs();
+  lastLook_ = lastPump_;
 }
 
 void ProgressDialog::Show(std::string_view prefix, std::int64_t number, std::string_view suffix) {

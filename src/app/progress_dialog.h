@@ -14,7 +14,8 @@
 //
 // Stepping is cheap: Show only remembers the caption and the bar's value, and
 // Yield lets pending events in only when about 15 ms have passed since it last
-// did. The last caption and value are painted at End.
+// did (looking at the clock only every few steps while steps come fast). The
+// last caption and value are painted at End.
 #pragma once
 
 #include <functional>
@@ -92,6 +93,9 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
   bool dirty_ = false;
   bool pumped_ = false;  // events were let in since Begin
   qint64 lastPump_ = 0;   // when, in ms
+  qint64 lastLook_ = -1;  // the clock at its last look, in ms
+  int stride_ = 1;        // steps between two looks
+  int untilLook_ = 0;     // steps left to the next look
 };
 
 }  // namespace quillet::app
