@@ -22,7 +22,7 @@
 // (default "Bob", the busiest of the generated logs).
 //
 // ResultList/N: N result lines shown in List1, from the model learning of them
-// to the view painted.
+// to the view painted. ResultListPage/N: one page down in them, repainted.
 //
 // Times: CPU time of the whole process and wall time, in ms.
 #include <benchmark/benchmark.h>
@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/list_model.h"
@@ -292,6 +293,27 @@ void ResultList(benchmark::State& state) {
   Settle();
 }
 
+void ResultListPage(benchmark::State& state) {
+  auto& results = g_main->state().results;
+  results.clear();
+  for (int i = 0; i < state.range(0); ++i) {
+    results.push_back("(CT) Player" + std::to_string(i % 97) + " say: line number " + std::to_string(i));
+  }
+  QListView* list1 = List("List1");
+  auto* model = qobject_cast<quillet::app::LinesModel*>(list1->model());
+  model->Reset();
+  model->Sync();
+  Settle();
+  QScrollBar* bar = list1->verticalScrollBar();
+  for (auto _ : state) {
+    bar->setValue(bar->value() + bar->pageStep() < bar->maximum() ? bar->value() + bar->pageStep() : 0);
+    list1->viewport()->repaint();
+  }
+  results.clear();
+  model->Reset();
+  Settle();
+}
+
 void Register() {
   auto add = [](const char* name, void (*fn)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name, fn)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -316,6 +338,11 @@ void Register() {
   benchmark::RegisterBenchmark("ResultList", ResultList)
       ->Arg(1000000)
       ->Arg(5000000)
+      ->MeasureProcessCPUTime()
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(0.5);
+  benchmark::RegisterBenchmark("ResultListPage", ResultListPage)
+      ->Arg(1000000)
       ->MeasureProcessCPUTime()
       ->Unit(benchmark::kMillisecond)
       ->MinTime(0.5);
