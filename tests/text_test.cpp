@@ -26,6 +26,14 @@ TEST(NoCaseSearch, FoldsAsciiOnly) {
   EXPECT_TRUE(EqualNoCase("Log File STARTED", "log file started"));
 }
 
+// The first folded match at or after `from`, one position at a time.
+std::size_t NaiveFindNoCase(std::string_view hay, std::string_view needle, std::size_t from) {
+  for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
+    if (EqualNoCase(hay.substr(i, needle.size()), needle)) return i;
+  }
+  return std::string_view::npos;
+}
+
 TEST(NoCaseSearch, AgreesWithANaiveSearchOnRandomText) {
   std::mt19937 rng(7);
   const std::string alphabet = "sSaAyY_\" <>\n";
@@ -36,14 +44,8 @@ TEST(NoCaseSearch, AgreesWithANaiveSearchOnRandomText) {
     for (char& c : needle) c = alphabet[rng() % alphabet.size()];
     const NoCaseNeedle prepared(needle);
     for (std::size_t from = 0; from <= hay.size(); from += 7) {
-      std::size_t naive = std::string_view::npos;
-      for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
-        if (EqualNoCase(std::string_view(hay).substr(i, needle.size()), needle)) {
-          naive = i;
-          break;
-        }
-      }
-      ASSERT_EQ(prepared.FindIn(hay, from), naive) << "needle '" << needle << "' from " << from;
+      ASSERT_EQ(prepared.FindIn(hay, from), NaiveFindNoCase(hay, needle, from))
+          << "needle '" << needle << "' from " << from;
     }
   }
 }
@@ -65,14 +67,8 @@ TEST(NoCaseSearch, AgreesWithANaiveSearchOnLongTextsAndNeedles) {
     }
     const NoCaseNeedle prepared(needle);
     for (std::size_t from = 0; from <= hay.size(); from += 1 + rng() % 97) {
-      std::size_t naive = std::string_view::npos;
-      for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
-        if (EqualNoCase(std::string_view(hay).substr(i, needle.size()), needle)) {
-          naive = i;
-          break;
-        }
-      }
-      ASSERT_EQ(prepared.FindIn(hay, from), naive) << "needle '" << needle << "' from " << from;
+      ASSERT_EQ(prepared.FindIn(hay, from), NaiveFindNoCase(hay, needle, from))
+          << "needle '" << needle << "' from " << from;
     }
   }
 }
