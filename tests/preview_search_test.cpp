@@ -51,16 +51,18 @@ TEST(WordSearch, WorkedExamplesFindTheirAnchorQuote) {
   }
 }
 
+// A text, a word and the answer label the search ends with.
+struct AnswerCase {
+  const char* what;
+  std::string text;
+  std::string word;
+  std::string_view answer;
+};
+
 TEST(WordSearch, ChatModeTests) {
   const std::string lobo = "\"Lobo<3><STEAM_0:1:1234><CT>\"";
   const std::string admin = "\"Admin<1><STEAM_0:0:5678><>\"";
-  struct Case {
-    const char* what;
-    std::string text;
-    std::string word;
-    std::string_view answer;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<AnswerCase> cases = {
       {"the word in any letter case", Log({Line(lobo + " say \"Hello all\"")}), "hELLo", kYes},
       {"say_team passes by its own test", Log({Line(lobo + " say_team \"rush b\"")}), "rush", kYes},
       {"amx_csay", Log({Line(admin + " triggered \"amx_csay\" (text \"map soon\")")}), "soon", kYes},
@@ -87,7 +89,7 @@ TEST(WordSearch, ChatModeTests) {
       {"a window that starts at position 1", "\" say \"x", "x", kYes},
       {"a window that would start before position 1", " say \"x", "x", kNo},
   };
-  for (const Case& c : cases) {
+  for (const AnswerCase& c : cases) {
     EXPECT_EQ(Search(c.text, c.word, 0), c.answer) << c.what;
   }
 }
@@ -105,13 +107,7 @@ TEST(WordSearch, ChatModeReachesBack150Positions) {
 }
 
 TEST(WordSearch, PlayerModeNeedsAnExactTeamTagWithinReach) {
-  struct Case {
-    const char* what;
-    std::string text;
-    std::string word;
-    std::string_view answer;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<AnswerCase> cases = {
       {"CT", Log({Line("\"Lobo<3><STEAM_0:1:1234><CT>\" say \"hi\"")}), "lobo", kYes},
       {"terrorist, word in the id", Log({Line("\"Ana<4><STEAM_0:0:77><TERRORIST>\" say \"hi\"")}), "0:77", kYes},
       {"spectator", Log({Line("\"Zed<5><STEAM_0:1:99><SPECTATOR>\" say \"hi\"")}), "zed", kYes},
@@ -122,7 +118,7 @@ TEST(WordSearch, PlayerModeNeedsAnExactTeamTagWithinReach) {
        kYes},
       {"a chat message does not pass", Log({Line("\"Lobo<3><STEAM_0:1:1234><CT>\" say \"hi\"")}), "hi", kNo},
   };
-  for (const Case& c : cases) {
+  for (const AnswerCase& c : cases) {
     EXPECT_EQ(Search(c.text, c.word, 1), c.answer) << c.what;
   }
   // The closing quote 150 positions after the word is in reach, 151 is not.
