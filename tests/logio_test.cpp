@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,6 +58,53 @@ TEST(LoadTextFile, ReadsAFileLargerThanOneReadChunk) {
   std::string target;
   ASSERT_TRUE(LoadTextFile(target, path, false));
   EXPECT_EQ(target, big);
+}
+
+// A big file is read in parts side by side; each part must land at its own
+// offset, whatever the size is against the parts and the page size.
+TEST(LoadTextFile, ReadsEveryPartInItsPlace) {
+  struct Case {
+    std::size_t size;
+    std::size_t partBytes;
+    unsigned maxParts;
+  };
+  const Case cases[] = {
+      {4096 * 8, 4096, 4},       // parts end on page boundaries
+      {4096 * 8 + 1, 4096, 4},   // one byte more for the last part
+      {4096 * 7 - 3, 4096, 3},   // the last part shorter than the others
+      {50'000, 4096, 16},        // more parts than processors
+      {4095, 4096, 4},           // smaller than one part: one read
+      {100'000, 1, 5},           // a part size below a page counts as a page
+      {3 * 1024 * 1024 + 5, 1 << 20, 0},  // one part per processor
+  };
+  for (const Case& c : cases) {
+    // Every 8 bytes carry their own offset, so a part read to the wrong place shows.
+    std::string bytes;
+    bytes.reserve(c.size + 8);
+    for (std::size_t at = 0; bytes.size() < c.size; at += 8) {
+      char cell[9];
+      std::snprintf(cell, sizeof cell, "%07zx\n", at % 0x10000000);
+      bytes += cell;
+    }
+    bytes.resize(c.size);
+    const std::string path = WriteTempFile("load/parts.log", bytes);
+    std::string target = "old";
+    ASSERT_TRUE(ReadWholeFile(path, target, false, ReadOptions{c.partBytes, c.maxParts}).ok) << c.size;
+    EXPECT_TRUE(target == bytes) << c.size << " bytes in parts of " << c.partBytes;
+    std::string appended = "before|";
+    ASSERT_TRUE(ReadWholeFile(path, appended, true, ReadOptions{c.partBytes, c.maxParts}).ok);
+    EXPECT_TRUE(appended == "before|" + bytes) << c.size;
+  }
+}
+
+// The size the file system gives is only a hint: a file that says it is empty
+// but has bytes (a growing log seen a moment too early, a /proc file) is read
+// to its end.
+TEST(LoadTextFile, ReadsPastTheSizeTheFileSystemGives) {
+  ASSERT_EQ(FileSizeOf("/proc/self/status"), 0);
+  std::string target;
+  ASSERT_TRUE(LoadTextFile(target, "/proc/self/status", false));
+  EXPECT_NE(target.find("Name:"), std::string::npos);
 }
 
 TEST(LoadTextFile, LeavesTheTargetAsItWasWhenThereIsNoRegularFile) {

@@ -2,10 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+#include <algorithm>
 
 namespace quillet {
 
@@ -46,7 +52,88 @@ long long FileSizeOf(const std::string& path) {
   return static_cast<long long>(st.st_size);
 }
 
+namespace {
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it and the pages come one fault at a time
+#endif
+
+constexpr std::size_t kTailRoom = 65536;  // room for the read that meets the end of file
+
+// Reads the file's bytes [from, to) into dst[from, to). Returns the bytes read,
+// fewer when the file ends early (it was cut meanwhile), or -errno.
+long long ReadSpan(int fd, char* dst, std::size_t from, std::size_t to) {
+  std::size_t at = from;
+  while (at < to) {
+    const ssize_t r = ::pread(fd, dst + at, to - at, static_cast<off_t>(at));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -static_cast<long long>(errno);
+    }
+    if (r == 0) break;
+    at += static_cast<std::size_t>(r);
+  }
+  return static_cast<long long>(at - from);
+}
+
+// Asks the kernel for the pages under dst[from, to) in one go: a fresh page
+// taken one fault at a time costs more than the copy into it.
+void Prefault(char* dst, std::size_t from, std::size_t to) {
+  const std::size_t page = 4096;
+  const auto first = (reinterpret_cast<std::uintptr_t>(dst + from) + page - 1) & ~(page - 1);
+  const auto last = reinterpret_cast<std::uintptr_t>(dst + to) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+// Reads the first `size` bytes of the file into dst, in parts read side by
+// side when the file is big. Returns how many bytes from the start were read
+// without a gap: a part that came up short (the file was cut) ends the good
+// prefix, whatever the later parts read. Sets `err` on a read error.
+std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, int& err) {
+  const std::size_t partBytes = std::max<std::size_t>(options.partBytes, 4096) / 4096 * 4096;
+  std::size_t parts = options.maxParts != 0 ? options.maxParts : std::max(1u, std::thread::hardware_concurrency());
+  parts = std::max<std::size_t>(1, std::min(parts, size / partBytes));
+  const std::size_t step = (size / parts + 4095) / 4096 * 4096;
+
+  std::vector<long long> got(parts, 0);
+  auto readPart = [&](std::size_t k) {
+    const std::size_t from = std::min(size, k * step);
+    const std::size_t to = k + 1 == parts ? size : std::min(size, from + step);
+    Prefault(dst, from, to);
+    got[k] = ReadSpan(fd, dst, from, to);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t k = 1; k < parts; ++k) {
+    try {
+      helpers.emplace_back(readPart, k);
+    } catch (const std::system_error&) {
+      readPart(k);  // no thread to be had: this one reads the part itself
+    }
+  }
+  readPart(0);
+  for (std::thread& t : helpers) t.join();
+
+  std::size_t have = 0;
+  for (std::size_t k = 0; k < parts; ++k) {
+    if (got[k] < 0) {
+      err = static_cast<int>(-got[k]);
+      return have;
+    }
+    const std::size_t from = std::min(size, k * step);
+    const std::size_t to = k + 1 == parts ? size : std::min(size, from + step);
+    have += static_cast<std::size_t>(got[k]);
+    if (static_cast<std::size_t>(got[k]) < to - from) break;
+  }
+  return have;
+}
+
+}  // namespace
+
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append) {
+  return ReadWholeFile(path, out, append, ReadOptions{});
+}
+
+FileResult ReadWholeFile(const std::string& path, std::string& out, bool append, const ReadOptions& options) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {false, Reason(errno)};
   if (S_ISDIR(st.st_mode)) return {false, Reason(EISDIR)};
@@ -59,39 +146,53 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append)
     ::close(fd);
     return {false, "Not a regular file"};
   }
+  const auto size = static_cast<std::size_t>(fst.st_size);
   std::string text;
+  int err = 0;
+  std::size_t have = 0;
   try {
-    // Room for the whole file and the read that meets its end: a buffer
-    // exactly the file's size would be grown (copied, its size doubled) just
-    // to learn that nothing follows, and a log of half the memory could not be
-    // read at all.
-    text.reserve(static_cast<std::size_t>(fst.st_size) + 65536);
+    // The buffer gets the file's size and room for the read that meets its
+    // end: a buffer exactly the file's size would be grown (copied, its size
+    // doubled) just to learn that nothing follows. Where the library can, the
+    // bytes are read into the fresh buffer without zeroing it first.
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    text.resize_and_overwrite(size + kTailRoom, [&](char* dst, std::size_t n) {
+      try {
+        have = ReadPrefix(fd, dst, size, options, err);
+      } catch (const std::exception&) {
+        err = ENOMEM;
+      }
+      return n;
+    });
+#else
+    text.resize(size + kTailRoom);
+    have = ReadPrefix(fd, text.data(), size, options, err);
+#endif
   } catch (const std::exception&) {
     ::close(fd);
     return {false, Reason(ENOMEM)};
   }
-  // Read to the end of file, whatever the size said: the log may be growing.
-  std::size_t have = 0;
-  for (;;) {
-    if (text.size() - have < 65536) {
+  // Read on to the end of file, whatever the size said: the log may be
+  // growing, or have been cut and written again while it was read.
+  while (err == 0) {
+    if (text.size() - have < kTailRoom) {
       try {
         text.resize(std::max<std::size_t>(have + 1048576, text.capacity()));
       } catch (const std::exception&) {
-        ::close(fd);
-        return {false, Reason(ENOMEM)};
+        err = ENOMEM;
+        break;
       }
     }
-    const ssize_t r = ::read(fd, text.data() + have, text.size() - have);
+    const long long r = ReadSpan(fd, text.data(), have, text.size());
     if (r < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return {false, Reason(err)};
+      err = static_cast<int>(-r);
+      break;
     }
     if (r == 0) break;
     have += static_cast<std::size_t>(r);
   }
   ::close(fd);
+  if (err != 0) return {false, Reason(err)};
   text.resize(have);
   if (append) {
     out += text;

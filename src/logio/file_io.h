@@ -1,6 +1,7 @@
 // Reading a log whole and saving a list of lines.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,14 @@ struct FileResult {
 // or an unreadable file is not read and leaves `out` as it was. The file is
 // opened for reading only.
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append = false);
+
+// How a big file is read: in parts of at least `partBytes`, read side by
+// side by up to `maxParts` threads (0: one per processor).
+struct ReadOptions {
+  std::size_t partBytes = std::size_t{16} << 20;
+  unsigned maxParts = 0;
+};
+FileResult ReadWholeFile(const std::string& path, std::string& out, bool append, const ReadOptions& options);
 
 // The same, answering only whether it worked.
 bool LoadTextFile(std::string& target, const std::string& path, bool append);
