@@ -255,14 +255,15 @@ namespace {
 TEST(FindCharBatch, GivesEveryPositionOfFindCharInBatches) {
   std::mt19937 rng(5);
   for (int round = 0; round < 200; ++round) {
-    std::string text(rng() % 200, 'x');
+    std::string text(rng() % 700, 'x');  // several 64-byte steps of the wide loop
     for (char& c : text) {
-      if (rng() % (round % 3 == 0 ? 2 : 9) == 0) c = '"';
+      // Some rounds are all quotes: a full batch inside one wide step.
+      if (round % 7 == 6 || rng() % (round % 3 == 0 ? 2 : 9) == 0) c = '"';
     }
     const LogView v(text);
     std::vector<Pos> want;
     for (Pos p = v.FindChar('"', 1); p != 0; p = v.FindChar('"', p + 1)) want.push_back(p);
-    for (const std::size_t batch : {std::size_t{1}, std::size_t{5}, std::size_t{16}, std::size_t{64}}) {
+    for (const std::size_t batch : {1, 5, 16, 64, 65, 100, 512}) {
       const Pos start = static_cast<Pos>(rng() % 3);  // 0 counts as 1
       std::vector<Pos> got;
       std::vector<Pos> out(batch);

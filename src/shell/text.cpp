@@ -262,12 +262,47 @@ Pos LogView::FindNoCase(const NoCaseNeedle& needle, Pos from) const {
 
 Pos LogView::FindChar(char c, Pos from) const { return Find(std::string_view(&c, 1), from); }
 
+namespace {
+#if defined(QUILLET_PAIR_SEARCH)
+// The positions of `c` from `i` while i + 64 <= size, 64 bytes a step, into
+// out[n..max); stops when `max` are found. Returns where it stopped.
+__attribute__((target("avx2"))) std::size_t CharBatchAvx2(const char* base, std::size_t i, std::size_t size, char c,
+                                                          Pos* out, std::size_t& n, std::size_t max) {
+  const __m256i vc = _mm256_set1_epi8(c);
+  while (i + 64 <= size) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + 32));
+    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, vc))) |
+                         static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                             _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, vc))))
+                             << 32;
+    if (mask != 0 && max - n < 64) {
+      // Room for fewer than a full step: the byte loop takes it from here.
+      return i;
+    }
+    while (mask != 0) {
+      out[n++] = static_cast<Pos>(i + static_cast<std::size_t>(__builtin_ctzll(mask))) + 1;
+      mask &= mask - 1;
+    }
+    i += 64;
+  }
+  return i;
+}
+#endif
+}  // namespace
+
 std::size_t LogView::FindCharBatch(char c, Pos from, Pos* out, std::size_t max) const {
   std::size_t n = 0;
   if (max == 0) return 0;
   std::size_t i = static_cast<std::size_t>(std::max<Pos>(from, 1) - 1);
   const std::size_t size = text_.size();
   const char* base = text_.data();
+#if defined(QUILLET_PAIR_SEARCH)
+  if (HasAvx2()) {
+    i = CharBatchAvx2(base, i, size, c, out, n, max);
+    if (n > 0) return n;  // the caller comes back for the rest
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i vc = _mm_set1_epi8(c);
   while (i + 16 <= size) {
