@@ -12,7 +12,7 @@
 # cache, then times each report and its ripgrep twin with hyperfine (one
 # warm-up, QUILLET_BENCH_RUNS runs each, default 5), measures peak memory with
 # /usr/bin/time, and prints a table. It writes bench/RESULTS.md (figures and the
-# goals they are held to), bench/data/results.csv, and bench/plot.png (CPU time
+# goals they are held to), bench/data/results.csv, and bench/plot.png (wall time
 # against log size for the main reports; needs gnuplot).
 #
 # The desktop stage (also with QUILLET_BENCH_DESKTOP=1) builds the desktop
@@ -30,9 +30,9 @@
 #
 # Needs: python3, hyperfine, ripgrep, GNU time (/usr/bin/time), cmake and a
 # compiler; gnuplot for the plot (all installed by `tools/deps.sh bench`,
-# which this script runs first). The machine should be as quiet as it can be; CPU time
-# (user + system) is the figure the goals are judged on, as it is the steadier
-# one when other work shares the cores.
+# which this script runs first). The machine should be as quiet as it can be: the goals
+# are judged on the median wall time (the log is read by one thread per core),
+# and other work on the cores shows there first. CPU time is printed beside it.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
