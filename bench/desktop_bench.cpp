@@ -25,6 +25,15 @@
 // to the view painted. ResultListPage/N: one page down in them, repainted.
 //
 // Times: CPU time of the whole process and wall time, in ms.
+//
+// Under an instruction counter (callgrind), which runs the program some 50
+// times slower, two settings keep the counts those of a real run:
+//   QUILLET_BENCH_PUMP_MS=750     the dialog looks at the event loop as often,
+//                                 per step, as every 15 ms in a real run
+//   QUILLET_BENCH_ITERATIONS=1    a fixed number of iterations per benchmark
+// and callgrind counts only the benchmarks' bodies with
+//   valgrind --tool=callgrind --collect-atstart=no
+//            '--toggle-collect=*BenchmarkBody*' desktop_bench ...
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -314,10 +323,23 @@ void ResultListPage(benchmark::State& state) {
   Settle();
 }
 
+int g_iterations = 0;  // 0: as many as half a second takes
+
+benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* b) {
+  b->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+  return g_iterations > 0 ? b->Iterations(g_iterations) : b->MinTime(0.5);
+}
+
+// Every benchmark runs through this one function, which an instruction
+// counter can be told to count alone.
+[[gnu::noinline]] void BenchmarkBody(void (*fn)(benchmark::State&), benchmark::State& state) { fn(state); }
+
+benchmark::internal::Benchmark* Add(const char* name, void (*fn)(benchmark::State&)) {
+  return Timed(benchmark::RegisterBenchmark(name, [fn](benchmark::State& state) { BenchmarkBody(fn, state); }));
+}
+
 void Register() {
-  auto add = [](const char* name, void (*fn)(benchmark::State&)) {
-    benchmark::RegisterBenchmark(name, fn)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
-  };
+  const auto add = Add;
   add("Open/core", Open_core);
   add("Open/dialog", Open_dialog);
   add("Open/window", Open_window);
@@ -335,17 +357,8 @@ void Register() {
   add("Scores/window", Scores_window);
   add("PlayerInfo/core", PlayerInfo_core);
   add("PlayerInfo/window", PlayerInfo_window);
-  benchmark::RegisterBenchmark("ResultList", ResultList)
-      ->Arg(1000000)
-      ->Arg(5000000)
-      ->MeasureProcessCPUTime()
-      ->Unit(benchmark::kMillisecond)
-      ->MinTime(0.5);
-  benchmark::RegisterBenchmark("ResultListPage", ResultListPage)
-      ->Arg(1000000)
-      ->MeasureProcessCPUTime()
-      ->Unit(benchmark::kMillisecond)
-      ->MinTime(0.5);
+  Add("ResultList", ResultList)->Arg(1000000)->Arg(5000000);
+  Add("ResultListPage", ResultListPage)->Arg(1000000);
 }
 
 }  // namespace
@@ -364,9 +377,13 @@ int main(int argc, char** argv) {
   }
   g_log = log;
   if (const char* p = std::getenv("QUILLET_BENCH_PLAYER"); p != nullptr && *p != '\0') g_player = p;
+  if (const char* n = std::getenv("QUILLET_BENCH_ITERATIONS"); n != nullptr) g_iterations = std::atoi(n);
 
   MainWindow window;
   g_main = &window;
+  if (const char* ms = std::getenv("QUILLET_BENCH_PUMP_MS"); ms != nullptr && std::atoi(ms) > 0) {
+    window.progress().setPumpPeriodMs(std::atoi(ms));
+  }
   quillet::app::AttachReportWindows(window);
   window.show();
   Settle();

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStyledItemDelegate>
 
 #include "shell/lists.h"
 
@@ -69,6 +72,39 @@ class PlayersModel : public TextRowsModel {
 
  private:
   const PlayerList* players_;
+};
+
+// Paints a row of plain text as QStyledItemDelegate does, with the text laid
+// out once: the style's own painting lays each row's text out three or four
+// times (its size, its place, its elision, its drawing), which is most of
+// the cost of painting a page of a list. A selected row, a row whose text is
+// wider than the row and one with more than text are left to the style.
+class TextRowDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// Paces the news of rows a scan adds to a list while it runs. A QListView
+// lays out all its rows again and repaints its page at every news of new
+// rows, so news at every pump would cost the rows times the pumps. While the
+// view's page is not yet full every pump tells it (the first lines show as
+// they come); once it is, the view hears of new rows at most every
+// kEveryMs (the scroll bar follows), and the scan's end tells it the rest.
+class RowNews {
+ public:
+  static constexpr qint64 kEveryMs = 250;
+
+  // `rows` is what the view shows now (the model's row count).
+  explicit RowNews(const QWidget* view);
+  // True when the view should hear of the new rows now; then the caller tells
+  // it, and the pace starts over.
+  bool Due(int rows);
+
+ private:
+  QPointer<const QWidget> view_;
+  QElapsedTimer since_;
 };
 
 }  // namespace quillet::app

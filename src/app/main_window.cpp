@@ -58,6 +58,7 @@ QListView* MakeList(QWidget* parent, const char* name, int l, int t, int w, int 
   list->setObjectName(QString::fromLatin1(name));
   // Every row has the height of the first: the view never measures millions.
   list->setUniformItemSizes(true);
+  list->setItemDelegate(new TextRowDelegate(list));
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   Place(list, l, t, w, h);
@@ -271,9 +272,10 @@ void MainWindow::FinishOpen(bool ok) {
     if (state_.logValid) {
       // The Info label counts the players at every step the scan shows.
       int shownSteps = 0;
+      RowNews news(list2_);
       progress_->setShowHook([&shownSteps](ProgressDialog&) { ++shownSteps; });
-      progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this, &shownSteps] {
-        playersModel_->Sync();
+      progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this, &shownSteps, &news] {
+        if (news.Due(playersModel_->shownRows())) playersModel_->Sync();
         if (shownSteps > 0) SetPlayersCaption("Players: " + std::to_string(state_.players.size()));
       });
       FindPlayers(state_.View(), state_.players, *progress_);
@@ -339,7 +341,10 @@ void MainWindow::DecodeChatCommand() {
   const auto word = TypedBytes(text2_->text());
   list1_->selectionModel()->clear();
   resultsModel_->Reset();
-  progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this] { resultsModel_->Sync(); });
+  RowNews news(list1_);
+  progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this, &news] {
+    if (news.Due(resultsModel_->shownRows())) resultsModel_->Sync();
+  });
   state_.filters.findWord = word.value_or(std::string());
   state_.filters.findWordOccursNowhere = !word;
   DecodeChat(state_.View(), state_.players, state_.filters, state_.results, *progress_);

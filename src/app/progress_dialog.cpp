@@ -14,7 +14,6 @@
 namespace quillet::app {
 namespace {
 
-constexpr qint64 kPumpEveryMs = 15;
 constexpr int kMaxStride = 64;  // steps between two looks at the clock, at most
 constexpr int kBarSteps = 10000;  // the bar shows value / maximum in these steps
 
@@ -97,7 +96,7 @@ void ProgressDialog::Yield() {
   stride_ = now == lastLook_ ? std::min(stride_ * 2, kMaxStride) : 1;
   untilLook_ = stride_;
   lastLook_ = now;
-  if (pumped_ && now - lastPump_ < kPumpEveryMs) return;
+  if (pumped_ && now - lastPump_ < pumpEveryMs_) return;
   Paint();
   if (refresh_) refresh_();
   QCoreApplication::processEvents();
@@ -121,8 +120,10 @@ bool ProgressDialog::Cancelled() { return cancel_; }
 
 void ProgressDialog::End() {
   Paint();
-  if (refresh_) refresh_();
   QCoreApplication::processEvents();
+  // The windows' last news after that paint: the window that shows them is
+  // enabled right after, and painting them greyed first would be lost work.
+  if (refresh_) refresh_();
   running_ = false;
   if (end_ == EndKind::Hide) {
     setEnabled(false);
@@ -159,7 +160,12 @@ void ProgressDialog::Paint() {
     const double f = value_ >= maximum_ ? 1.0 : value_ / maximum_;
     steps = static_cast<int>(f * kBarSteps);
   }
+  // QProgressBar repaints itself at once on a new value; with its updates
+  // held the bar is painted with the rest of the dialog when events are let
+  // in, right after (turning updates back on asks for that paint).
+  barra_->setUpdatesEnabled(false);
   barra_->setValue(steps);
+  barra_->setUpdatesEnabled(true);
 }
 
 void ProgressDialog::PressCancel() {

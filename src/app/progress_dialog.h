@@ -61,6 +61,10 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
 
   // Tests: called after every Show, with the caption just set.
   void setShowHook(std::function<void(ProgressDialog&)> hook) { showHook_ = std::move(hook); }
+  // How long the scan runs between two looks at the event loop (15 ms; an
+  // instruction counter, which slows the program down many times, wants it
+  // longer to see as many looks as a real run).
+  void setPumpPeriodMs(int ms) { pumpEveryMs_ = ms > 0 ? ms : 1; }
 
  signals:
   void cancelPressed();
@@ -92,6 +96,7 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
   bool running_ = false;
   bool dirty_ = false;
   bool pumped_ = false;  // events were let in since Begin
+  qint64 pumpEveryMs_ = 15;
   qint64 lastPump_ = 0;   // when, in ms
   qint64 lastLook_ = -1;  // the clock at its last look, in ms
   int stride_ = 1;        // steps between two looks

@@ -16,6 +16,7 @@ QListView* AddReportList(QWidget* parent, const char* objectName, QAbstractItemM
   auto* list = new QListView(parent);
   list->setObjectName(QString::fromLatin1(objectName));
   list->setUniformItemSizes(true);
+  list->setItemDelegate(new TextRowDelegate(list));
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setModel(model);

@@ -1,5 +1,6 @@
 // The progress dialog, the credits window, the lists over the state with
 // millions of lines, and the display encoding of names and chat.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -188,6 +189,59 @@ class DesktopWindowsTest : public QObject {
     text3->setText("line 999998");
     QTest::keyClick(text3, Qt::Key_Return);
     QCOMPARE(list1->selectionModel()->selectedRows().first().row(), 999998);
+  }
+
+  // The lists paint their rows through TextRowDelegate: pixel for pixel what
+  // the style paints, in every state a row can be in.
+  void textRowsPaintAsTheStyleDoes() {
+    std::vector<std::string> lines = {
+        "(CT) Bob say: hello all",
+        "",
+        "caf\xc3\xa9 \xe2\x82\xac and tabs\tin the middle",
+        "(T) Nadia say: " + std::string(400, 'w'),  // wider than the row: elided by the style
+        "   leading blanks",
+        "(CT) Eve say: selected",
+    };
+    quillet::app::LinesModel model(&lines);
+    auto paint = [&](QAbstractItemDelegate* delegate, bool enabled, bool focused) {
+      QListView view;
+      view.setUniformItemSizes(true);
+      view.setModel(&model);
+      if (delegate != nullptr) view.setItemDelegate(delegate);
+      view.resize(300, 160);
+      view.show();
+      if (!QTest::qWaitForWindowExposed(&view)) return QImage();
+      view.setCurrentIndex(model.index(5));
+      view.setEnabled(enabled);
+      if (focused) view.setFocus();
+      QApplication::processEvents();
+      return view.grab().toImage();
+    };
+    for (const bool enabled : {true, false}) {
+      for (const bool focused : {true, false}) {
+        const QImage style = paint(nullptr, enabled, focused);
+        const QImage ours = paint(new quillet::app::TextRowDelegate, enabled, focused);
+        QVERIFY(!style.isNull());
+        QVERIFY2(style == ours, qPrintable(QStringLiteral("enabled %1, focused %2").arg(enabled).arg(focused)));
+      }
+    }
+  }
+
+  // A list that grows during a scan hears of its new rows at every pump until
+  // its page is full, then at a slower pace.
+  void rowNewsFillThePageThenSlowDown() {
+    QListView view;
+    view.resize(200, 100);
+    quillet::app::RowNews news(&view);
+    const int page = view.viewport()->height() / view.fontMetrics().height();
+    QVERIFY(news.Due(0));
+    QVERIFY(news.Due(1));
+    QVERIFY(news.Due(page));          // the page is not full yet: told
+    QVERIFY(!news.Due(page + 5000));  // full: the next pumps wait
+    QVERIFY(!news.Due(page + 6000));
+    QTest::qWait(quillet::app::RowNews::kEveryMs + 20);
+    QVERIFY(news.Due(page + 7000));
+    QVERIFY(!news.Due(page + 8000));
   }
 
   void displayAndTypedTextFollowTheLogsEncoding() {
