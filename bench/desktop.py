@@ -163,11 +163,12 @@ def write(a, med, counters, starts):
     rows, missed = [], 0
     lines = ["| report | core call CPU | under the dialog alone | window CPU | over the core call (CPU) "
              "| core call wall | window wall | over the core call (wall) | quillet-cli CPU | added / CLI CPU "
-             "| goal (added ≤ 15% of the CLI time) |", "|---|---|---|---|---|---|---|---|---|---|---|"]
+             "| goal (added ≤ 15% of the CLI time) | stricter: window ≤ 15% over the core call |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for key, what, cli_name in PAIRS:
         core, win = med.get(key + "/core"), med.get(key + "/window")
         if not core or not win:
-            lines.append(f"| {what} | not measured | | | | | | | | | |")
+            lines.append(f"| {what} | not measured | | | | | | | | | | |")
             missed += 1
             continue
         cpu_over = win[0] / core[0] - 1
@@ -183,7 +184,7 @@ def write(a, med, counters, starts):
         lines.append(f"| {what}{extra} | {ms(core[0])} | {ms(dialog[0]) if dialog else '—'} | {ms(win[0])} "
                      f"| {cpu_over * 100:+.1f}% | {ms(core[1])} | {ms(win[1])} | {wall_over * 100:+.1f}% "
                      f"| {ms(cli_cpu) if cli_cpu else '—'} | {f'{added / cli_cpu * 100:+.1f}%' if cli_cpu else '—'} "
-                     f"| {'met' if ok else 'MISSED'} |")
+                     f"| {'met' if ok else 'MISSED'} | {'met' if cpu_over <= OVERHEAD_LIMIT else 'not met'} |")
         rows.append((key, core, win))
     lines += ["", "| result lines into List1 (model told to view painted) | CPU | wall | goal |", "|---|---|---|---|"]
     for n in (1000000, 5000000):
@@ -221,7 +222,8 @@ def write(a, med, counters, starts):
         "(from `bench/data/results.csv` of the last suite run on this log; without it, 15% of the core call); a million "
         "result lines are in List1 and painted in under a second; the program puts its main window on screen in under "
         "0.5 s. The overhead over the core call alone is given too: it is the stricter figure, as the CLI's time also "
-        "holds reading the log and, for most reports, finding the players.",
+        "holds reading the log and, for most reports, finding the players. Its verdict (last column) is shown "
+        "for reference; MISSED marks only the goals of the issue.",
         "",
     ] + lines + ["", "Every desktop goal met." if not missed else f"{missed} desktop goal(s) missed (marked MISSED)."]
     text = "\n".join(section) + "\n"
