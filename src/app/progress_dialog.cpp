@@ -106,9 +106,11 @@ void ProgressDialog::Yield() {
 }
 
 void ProgressDialog::Show(std::string_view prefix, std::int64_t number, std::string_view suffix) {
-  // Only remembered here; the caption is composed when it is painted.
-  if (prefix != prefix_) prefix_.assign(prefix);
-  if (suffix != suffix_) suffix_.assign(suffix);
+  // Only the views are remembered here (a scan makes millions of steps);
+  // the texts are kept, and the caption composed, when it is painted.
+  prefixView_ = prefix;
+  suffixView_ = suffix;
+  textsPending_ = true;
   number_ = number;
   hasCaption_ = true;
   value_ = static_cast<double>(number);
@@ -144,13 +146,22 @@ void ProgressDialog::End() {
   refresh_ = nullptr;
 }
 
+void ProgressDialog::KeepTexts() {
+  if (!textsPending_) return;
+  textsPending_ = false;
+  if (prefixView_ != prefix_) prefix_.assign(prefixView_);
+  if (suffixView_ != suffix_) suffix_.assign(suffixView_);
+}
+
 std::string ProgressDialog::CaptionBytes() const {
-  return hasCaption_ ? CaptionText(prefix_, number_, suffix_) : std::string();
+  if (!hasCaption_) return std::string();
+  return textsPending_ ? CaptionText(prefixView_, number_, suffixView_) : CaptionText(prefix_, number_, suffix_);
 }
 
 QString ProgressDialog::caption() const { return DisplayText(CaptionBytes()); }
 
 void ProgressDialog::Paint() {
+  KeepTexts();
   if (!dirty_) return;
   dirty_ = false;
   label1_->setText(caption());

@@ -85,9 +85,13 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
   std::function<void(ProgressDialog&)> showHook_;
 
   std::string CaptionBytes() const;
+  void KeepTexts();  // copies the texts of the last Show
 
   std::string prefix_;  // the caption: prefix_ + number_ + suffix_
   std::string suffix_;
+  std::string_view prefixView_;  // the last Show's texts, until kept
+  std::string_view suffixView_;
+  bool textsPending_ = false;
   std::int64_t number_ = 0;
   bool hasCaption_ = false;
   double maximum_ = 0;

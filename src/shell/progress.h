@@ -19,7 +19,9 @@ class Progress {
   virtual void Begin(double maximum) { (void)maximum; }
   // Step 1 of every step: pending events are processed.
   virtual void Yield() {}
-  // Caption `prefix` + `number` + `suffix`; bar value `number`.
+  // Caption `prefix` + `number` + `suffix`; bar value `number`. The texts
+  // must stay as they are until the next Show or End: a hook may keep the
+  // views and read them only when it paints (the scans pass fixed texts).
   virtual void Show(std::string_view prefix, std::int64_t number, std::string_view suffix = {}) {
     (void)prefix;
     (void)number;
