@@ -77,7 +77,9 @@ def start_xvfb():
     if not shutil.which("Xvfb"):
         return None, None
     r, w = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    # -noreset: the server would start afresh each time its last client left,
+    # and the next run, launched in that moment, could not connect.
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                             pass_fds=(w,), stderr=subprocess.DEVNULL)
     os.close(w)
     display = os.read(r, 64).decode().strip()
