@@ -14,8 +14,8 @@ class CheckingProgress : public quillet::Progress {
     ++begins;
     max = maximum;
   }
-  void Yield() override { QUILLET_FUZZ_CHECK(begins == 1 && ends == 0); }
-  void Show(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
+  void OnYield() override { QUILLET_FUZZ_CHECK(begins == 1 && ends == 0); }
+  void OnShow(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
     QUILLET_FUZZ_CHECK(prefix == "Finding Players " && suffix.empty());
     // The caption is a line feed's position: rising, inside the buffer.
     QUILLET_FUZZ_CHECK(number > last && number >= 1 && static_cast<double>(number) <= max);

@@ -50,8 +50,8 @@ class CheckingProgress : public Progress {
     QUILLET_FUZZ_CHECK(begins == 0 && maximum >= 0);
     ++begins;
   }
-  void Yield() override { QUILLET_FUZZ_CHECK(ends == 0); }
-  void Show(std::string_view, std::int64_t, std::string_view) override {
+  void OnYield() override { QUILLET_FUZZ_CHECK(ends == 0); }
+  void OnShow(std::string_view, std::int64_t, std::string_view) override {
     QUILLET_FUZZ_CHECK(ends == 0);
     ++shows;
     if (cancelAfter_ >= 0 && shows >= cancelAfter_) cancelled = true;

@@ -15,8 +15,8 @@ using Lines = std::vector<std::string>;
 class CaptionLog : public test::RecordingProgress {
  public:
   using RecordingProgress::RecordingProgress;
-  void Show(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
-    RecordingProgress::Show(prefix, number, suffix);
+  void OnShow(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
+    RecordingProgress::OnShow(prefix, number, suffix);
     captions.push_back(last_);
   }
   Lines captions;

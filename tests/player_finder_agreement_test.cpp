@@ -20,8 +20,8 @@ namespace {
 class CallLog : public Progress {
  public:
   void Begin(double maximum) override { calls += "B" + std::to_string(static_cast<long long>(maximum)) + ";"; }
-  void Yield() override { calls += "Y"; }
-  void Show(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
+  void OnYield() override { calls += "Y"; }
+  void OnShow(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
     calls += "S" + CaptionText(prefix, number, suffix) + ";";
   }
   bool Cancelled() override { return false; }

@@ -27,8 +27,8 @@ class StepLog : public Progress {
  public:
   explicit StepLog(bool cancelAtOnce = false) : cancel_(cancelAtOnce) {}
   void Begin(double maximum) override { steps.push_back("B:" + std::to_string(static_cast<long long>(maximum))); }
-  void Yield() override { steps.push_back("Y"); }
-  void Show(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
+  void OnYield() override { steps.push_back("Y"); }
+  void OnShow(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
     steps.push_back("S:" + CaptionText(prefix, number, suffix));
   }
   bool Cancelled() override {

@@ -35,8 +35,8 @@ class RecordingProgress : public Progress {
     maximum_ = maximum;
     ++begins_;
   }
-  void Yield() override { ++yields_; }
-  void Show(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
+  void OnYield() override { ++yields_; }
+  void OnShow(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
     last_ = CaptionText(prefix, number, suffix);
     lastValue_ = number;
     ++shows_;

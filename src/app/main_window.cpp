@@ -270,16 +270,13 @@ void MainWindow::FinishOpen(bool ok) {
     }
     RefreshCaptions();
     if (state_.logValid) {
-      // The Info label counts the players at every step the scan shows.
-      int shownSteps = 0;
+      // The Info label counts the players once the scan has shown a step.
       RowNews news(list2_);
-      progress_->setShowHook([&shownSteps](ProgressDialog&) { ++shownSteps; });
-      progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this, &shownSteps, &news] {
+      progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this, &news] {
         if (news.Due(playersModel_->shownRows())) playersModel_->Sync();
-        if (shownSteps > 0) SetPlayersCaption("Players: " + std::to_string(state_.players.size()));
+        if (progress_->shownSinceBegin()) SetPlayersCaption("Players: " + std::to_string(state_.players.size()));
       });
       FindPlayers(state_.View(), state_.players, *progress_);
-      progress_->setShowHook(nullptr);
       playersModel_->Sync();
     }
   }

@@ -37,6 +37,7 @@ qint64 NowMs() {
 
 ProgressDialog::ProgressDialog(QWidget* parent) : FixedDialog(QStringLiteral("Form2"), 4785, 1350, parent) {
   setWindowFlag(Qt::WindowStaysOnTopHint);
+  KeepShows(true);
 
   label1_ = new QLabel(this);
   label1_->setObjectName(QStringLiteral("Label1"));
@@ -83,18 +84,19 @@ void ProgressDialog::Begin(double maximum) {
   if (starter_) starter_->setEnabled(false);
   pumped_ = false;  // the first step lets the dialog paint
   stride_ = 1;
-  untilLook_ = 0;
+  SkipYields(0);
+  shownSinceBegin_ = false;
+  shown_.fresh = false;
 }
 
-void ProgressDialog::Yield() {
+void ProgressDialog::OnYield() {
   // The clock is looked at every stride_ steps. The stride doubles while a
   // look finds the clock where the last one left it and drops back to one step
   // as soon as it has moved, so fast steps (millions in a scan) rarely read it
   // and slow ones still do at almost every step.
-  if (pumped_ && --untilLook_ > 0) return;
   const qint64 now = NowMs();
   stride_ = now == lastLook_ ? std::min(stride_ * 2, kMaxStride) : 1;
-  untilLook_ = stride_;
+  SkipYields(stride_ - 1);
   lastLook_ = now;
   if (pumped_ && now - lastPump_ < pumpEveryMs_) return;
   Paint();
@@ -105,16 +107,9 @@ void ProgressDialog::Yield() {
   lastLook_ = lastPump_;
 }
 
-void ProgressDialog::Show(std::string_view prefix, std::int64_t number, std::string_view suffix) {
-  // Only the views are remembered here (a scan makes millions of steps);
-  // the texts are kept, and the caption composed, when it is painted.
-  prefixView_ = prefix;
-  suffixView_ = suffix;
-  textsPending_ = true;
-  number_ = number;
-  hasCaption_ = true;
-  value_ = static_cast<double>(number);
-  dirty_ = true;
+void ProgressDialog::OnShow(std::string_view prefix, std::int64_t number, std::string_view suffix) {
+  // Only with a test's hook: every caption is seen as it is set.
+  shown_ = {prefix, number, suffix, true};
   if (showHook_) showHook_(*this);
 }
 
@@ -146,22 +141,27 @@ void ProgressDialog::End() {
   refresh_ = nullptr;
 }
 
-void ProgressDialog::KeepTexts() {
-  if (!textsPending_) return;
-  textsPending_ = false;
-  if (prefixView_ != prefix_) prefix_.assign(prefixView_);
-  if (suffixView_ != suffix_) suffix_.assign(suffixView_);
+void ProgressDialog::TakeShown() {
+  if (!shown_.fresh) return;
+  shown_.fresh = false;
+  if (shown_.prefix != prefix_) prefix_.assign(shown_.prefix);
+  if (shown_.suffix != suffix_) suffix_.assign(shown_.suffix);
+  number_ = shown_.number;
+  value_ = static_cast<double>(shown_.number);
+  hasCaption_ = true;
+  shownSinceBegin_ = true;
+  dirty_ = true;
 }
 
 std::string ProgressDialog::CaptionBytes() const {
-  if (!hasCaption_) return std::string();
-  return textsPending_ ? CaptionText(prefixView_, number_, suffixView_) : CaptionText(prefix_, number_, suffix_);
+  if (shown_.fresh) return CaptionText(shown_.prefix, shown_.number, shown_.suffix);
+  return hasCaption_ ? CaptionText(prefix_, number_, suffix_) : std::string();
 }
 
 QString ProgressDialog::caption() const { return DisplayText(CaptionBytes()); }
 
 void ProgressDialog::Paint() {
-  KeepTexts();
+  TakeShown();
   if (!dirty_) return;
   dirty_ = false;
   label1_->setText(caption());

@@ -12,10 +12,11 @@
 // the dialog lets the event loop in (and once more at the end), so a window
 // can show what the scan has found so far.
 //
-// Stepping is cheap: Show only remembers the caption and the bar's value, and
-// Yield lets pending events in only when about 15 ms have passed since it last
-// did (looking at the clock only every few steps while steps come fast). The
-// last caption and value are painted at End.
+// Stepping is cheap: Show only keeps the views of the caption's texts and the
+// bar's value (no call reaches the dialog), and Yield lets pending events in
+// only when about 15 ms have passed since it last did, looking at the clock
+// only every few steps while steps come fast (the steps between are skipped
+// without a call). The last caption and value are painted at End.
 #pragma once
 
 #include <functional>
@@ -45,22 +46,25 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
 
   // quillet::Progress
   void Begin(double maximum) override;
-  void Yield() override;
-  void Show(std::string_view prefix, std::int64_t number, std::string_view suffix = {}) override;
   bool Cancelled() override;
   void End() override;
 
   // True from Begin to End.
   bool running() const { return running_; }
+  // True once the scan begun last has shown a step.
+  bool shownSinceBegin() const { return shownSinceBegin_ || shown_.fresh; }
   // The cancel flag (Label2's "0" / "1").
   bool cancelFlag() const { return cancel_; }
   // The caption and bar as the scan last set them (painted or not yet).
   QString caption() const;
   double maximum() const { return maximum_; }
-  double value() const { return value_; }
+  double value() const { return shown_.fresh ? static_cast<double>(shown_.number) : value_; }
 
   // Tests: called after every Show, with the caption just set.
-  void setShowHook(std::function<void(ProgressDialog&)> hook) { showHook_ = std::move(hook); }
+  void setShowHook(std::function<void(ProgressDialog&)> hook) {
+    showHook_ = std::move(hook);
+    KeepShows(!showHook_);
+  }
   // How long the scan runs between two looks at the event loop (15 ms; an
   // instruction counter, which slows the program down many times, wants it
   // longer to see as many looks as a real run).
@@ -70,6 +74,8 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
   void cancelPressed();
 
  private:
+  void OnYield() override;
+  void OnShow(std::string_view prefix, std::int64_t number, std::string_view suffix) override;
   void Paint();
   void PressCancel();
 
@@ -85,15 +91,13 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
   std::function<void(ProgressDialog&)> showHook_;
 
   std::string CaptionBytes() const;
-  void KeepTexts();  // copies the texts of the last Show
+  void TakeShown();  // the last Show's caption and value, kept for painting
 
   std::string prefix_;  // the caption: prefix_ + number_ + suffix_
   std::string suffix_;
-  std::string_view prefixView_;  // the last Show's texts, until kept
-  std::string_view suffixView_;
-  bool textsPending_ = false;
   std::int64_t number_ = 0;
   bool hasCaption_ = false;
+  bool shownSinceBegin_ = false;
   double maximum_ = 0;
   double value_ = 0;
   bool cancel_ = false;
@@ -104,7 +108,6 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
   qint64 lastPump_ = 0;   // when, in ms
   qint64 lastLook_ = -1;  // the clock at its last look, in ms
   int stride_ = 1;        // steps between two looks
-  int untilLook_ = 0;     // steps left to the next look
 };
 
 }  // namespace quillet::app

@@ -17,20 +17,54 @@ class Progress {
   virtual ~Progress() = default;
   // Set-up: the bar's maximum; the cancel flag becomes "0".
   virtual void Begin(double maximum) { (void)maximum; }
-  // Step 1 of every step: pending events are processed.
-  virtual void Yield() {}
+  // Step 1 of every step: pending events are processed. A hook that looks at
+  // its events only now and then has the steps between skipped here, without
+  // a call (a scan makes millions of steps).
+  void Yield() {
+    if (yieldsToSkip_ > 0) {
+      --yieldsToSkip_;
+      return;
+    }
+    OnYield();
+  }
   // Caption `prefix` + `number` + `suffix`; bar value `number`. The texts
   // must stay as they are until the next Show or End: a hook may keep the
   // views and read them only when it paints (the scans pass fixed texts).
-  virtual void Show(std::string_view prefix, std::int64_t number, std::string_view suffix = {}) {
-    (void)prefix;
-    (void)number;
-    (void)suffix;
+  void Show(std::string_view prefix, std::int64_t number, std::string_view suffix = {}) {
+    if (keepShows_) {
+      shown_ = {prefix, number, suffix, true};
+      return;
+    }
+    OnShow(prefix, number, suffix);
   }
   // Was "Cancelar" pressed since Begin?
   virtual bool Cancelled() { return false; }
   // The loop has ended (by itself or by the cancel flag).
   virtual void End() {}
+
+ protected:
+  virtual void OnYield() {}
+  virtual void OnShow(std::string_view prefix, std::int64_t number, std::string_view suffix) {
+    (void)prefix;
+    (void)number;
+    (void)suffix;
+  }
+  // The next `count` Yields return at once.
+  void SkipYields(std::int64_t count) { yieldsToSkip_ = count; }
+  // With `keep`, Show only keeps its arguments in `shown_`, for the hook to
+  // read when it paints; without, it calls OnShow.
+  void KeepShows(bool keep) { keepShows_ = keep; }
+  struct Shown {
+    std::string_view prefix;
+    std::int64_t number = 0;
+    std::string_view suffix;
+    bool fresh = false;  // set by Show; the hook clears it when it takes them
+  };
+  Shown shown_;
+
+ private:
+  std::int64_t yieldsToSkip_ = 0;
+  bool keepShows_ = false;
 };
 
 // A hook that shows nothing and never cancels.

@@ -41,11 +41,11 @@ class StepProgress : public Progress {
     maximum_ = maximum;
     ++begins_;
   }
-  void Yield() override {
+  void OnYield() override {
     ++yields_;
     if (onYield) onYield();
   }
-  void Show(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
+  void OnShow(std::string_view prefix, std::int64_t number, std::string_view suffix) override {
     last_ = CaptionText(prefix, number, suffix);
     ++shows_;
   }
