@@ -2,8 +2,15 @@
 
 namespace quillet {
 
+namespace {
+class NullProgress final : public Progress {
+ public:
+  NullProgress() : Progress(true) {}
+};
+}  // namespace
+
 Progress& NoProgress() {
-  static Progress none;
+  static NullProgress none;
   return none;
 }
 

@@ -21,6 +21,7 @@ class Progress {
   // its events only now and then has the steps between skipped here, without
   // a call (a scan makes millions of steps).
   void Yield() {
+    if (silent_) return;
     if (yieldsToSkip_ > 0) {
       --yieldsToSkip_;
       return;
@@ -31,6 +32,7 @@ class Progress {
   // must stay as they are until the next Show or End: a hook may keep the
   // views and read them only when it paints (the scans pass fixed texts).
   void Show(std::string_view prefix, std::int64_t number, std::string_view suffix = {}) {
+    if (silent_) return;
     if (keepShows_) {
       shown_ = {prefix, number, suffix, true};
       return;
@@ -43,6 +45,10 @@ class Progress {
   virtual void End() {}
 
  protected:
+  Progress() = default;
+  // A hook that wants neither Yield nor Show (the null hook): the steps cost
+  // a test each, no call and no write.
+  explicit Progress(bool silent) : silent_(silent) {}
   virtual void OnYield() {}
   virtual void OnShow(std::string_view prefix, std::int64_t number, std::string_view suffix) {
     (void)prefix;
@@ -63,6 +69,7 @@ class Progress {
   Shown shown_;
 
  private:
+  bool silent_ = false;
   std::int64_t yieldsToSkip_ = 0;
   bool keepShows_ = false;
 };
