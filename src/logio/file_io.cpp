@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <algorithm>
 
@@ -90,15 +91,20 @@ void Prefault(char* dst, std::size_t from, std::size_t to) {
 // without a gap: a part that came up short (the file was cut) ends the good
 // prefix, whatever the later parts read. Sets `err` on a read error.
 std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, int& err) {
+  // One part per processor, 8 at most (the memory's bandwidth is shared),
+  // none smaller than partBytes; parts start on page boundaries.
   const std::size_t partBytes = std::max<std::size_t>(options.partBytes, 4096) / 4096 * 4096;
-  std::size_t parts = options.maxParts != 0 ? options.maxParts : std::max(1u, std::thread::hardware_concurrency());
+  std::size_t parts = options.maxParts != 0 ? options.maxParts : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   parts = std::max<std::size_t>(1, std::min(parts, size / partBytes));
   const std::size_t step = (size / parts + 4095) / 4096 * 4096;
+  auto spanOf = [&](std::size_t k) {
+    const std::size_t from = std::min(size, k * step);
+    return std::pair{from, k + 1 == parts ? size : std::min(size, from + step)};
+  };
 
   std::vector<long long> got(parts, 0);
   auto readPart = [&](std::size_t k) {
-    const std::size_t from = std::min(size, k * step);
-    const std::size_t to = k + 1 == parts ? size : std::min(size, from + step);
+    const auto [from, to] = spanOf(k);
     Prefault(dst, from, to);
     got[k] = ReadSpan(fd, dst, from, to);
   };
@@ -119,8 +125,7 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
       err = static_cast<int>(-got[k]);
       return have;
     }
-    const std::size_t from = std::min(size, k * step);
-    const std::size_t to = k + 1 == parts ? size : std::min(size, from + step);
+    const auto [from, to] = spanOf(k);
     have += static_cast<std::size_t>(got[k]);
     if (static_cast<std::size_t>(got[k]) < to - from) break;
   }

@@ -20,7 +20,7 @@ struct FileResult {
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append = false);
 
 // How a big file is read: in parts of at least `partBytes`, read side by
-// side by up to `maxParts` threads (0: one per processor).
+// side by up to `maxParts` threads (0: one per processor, 8 at most).
 struct ReadOptions {
   std::size_t partBytes = std::size_t{16} << 20;
   unsigned maxParts = 0;
