@@ -54,16 +54,12 @@ void DecodePlayerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& 
                      std::vector<std::string>& results, Pos messageOffset, std::string_view word) {
   const Pos h = state.HitPos;
   ReadSpeaker(buf, h - 2, state);
-  std::string_view tag;
-  if (buf.WindowIs(h - 6, "<CT>")) {
-    tag = "(CT) ";
-  } else if (buf.WindowIs(h - 13, "<SPECTATOR>")) {
-    tag = "(SPEC) ";
-  } else {
-    // Every other team tag, "<>" included, counts as the terrorist side.
-    tag = "(T) ";
-  }
-  if (tag == "(SPEC) ") {
+  // The line opens with the speaker's side, as the team tag before the hit
+  // gives it; every other tag, "<>" included, counts as the terrorist side.
+  const bool ct = buf.WindowIs(h - 6, "<CT>");
+  const bool spectator = !ct && buf.WindowIs(h - 13, "<SPECTATOR>");
+  const std::string_view tag = ct ? "(CT) " : spectator ? "(SPEC) " : "(T) ";
+  if (spectator) {
     // Spectators are shown whatever the selection.
     state.PlayerIndex = 1;
   } else {
