@@ -96,10 +96,10 @@ class RowNews {
  public:
   static constexpr qint64 kEveryMs = 250;
 
-  // `rows` is what the view shows now (the model's row count).
   explicit RowNews(const QWidget* view);
   // True when the view should hear of the new rows now; then the caller tells
-  // it, and the pace starts over.
+  // it, and the pace starts over. `rows` is what the view shows now (the
+  // model's row count).
   bool Due(int rows);
 
  private:
