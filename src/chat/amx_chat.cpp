@@ -11,13 +11,15 @@ namespace {
 constexpr std::string_view kPhrase = "\" triggered \"amx_chat\"";
 constexpr Pos kMessageOffset = 30;
 
-// The first phrase at or after `from` (letter case ignored), or 0. The search
-// looks for the phrase's `"amx` and checks the rest around it: the underscore
-// the whole phrase would be searched by stands in every Steam id of the log.
-Pos FindPhrase(const LogView& buf, Pos from) {
+// The first phrase that starts at or after `from` and before `before` (letter
+// case ignored), or 0. The search looks for the phrase's `"amx` and checks the
+// rest around it: the underscore the whole phrase would be searched by stands
+// in every Steam id of the log.
+Pos FindPhrase(const LogView& buf, Pos from, Pos before) {
   static const NoCaseNeedle kKey("\"amx");
   constexpr Pos kKeyAt = 12;  // the key's place in the phrase
-  for (Pos k = buf.FindNoCase(kKey, from + kKeyAt); k != 0; k = buf.FindNoCase(kKey, k + 1)) {
+  for (Pos k = buf.FindNoCase(kKey, from + kKeyAt, before + kKeyAt); k != 0;
+       k = buf.FindNoCase(kKey, k + 1, before + kKeyAt)) {
     const Pos start = k - kKeyAt;
     if (EqualNoCase(buf.Mid(start, static_cast<Pos>(kPhrase.size())), kPhrase)) return start;
   }
@@ -27,14 +29,20 @@ Pos FindPhrase(const LogView& buf, Pos from) {
 }  // namespace
 
 std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress) {
+  progress.Begin(static_cast<double>(buf.Length()));
+  std::vector<std::string> lines = ScanAmxChatIn(buf, buf.Whole(), progress);
+  progress.End();
+  return lines;
+}
+
+std::vector<std::string> ScanAmxChatIn(const LogView& buf, HitRange range, Progress& progress) {
   constexpr std::string_view kConsoleTail = "<0><><>";
 
   std::vector<std::string> lines;
-  progress.Begin(static_cast<double>(buf.Length()));
-  Pos p = 1;
+  Pos p = range.from;
   while (p > 0) {
     progress.Yield();
-    p = FindPhrase(buf, p);
+    p = FindPhrase(buf, p, range.to);
     if (p > 0) {
       const Pos start = p + kMessageOffset;
       const std::string_view message = buf.Range(start, buf.WalkForwardTo('"', start) - 1);
@@ -57,7 +65,6 @@ std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress) {
     // search it shows 0.
     progress.Show("Decodif. amx_chat ", p);
   }
-  progress.End();
   return lines;
 }
 

@@ -149,14 +149,20 @@ bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters
   if (!players.AnySelected()) return false;
   results.clear();
   progress.Begin(static_cast<double>(buf.Length()));
+  DecodeChatIn(buf, players, filters, buf.Whole(), results, progress);
+  progress.End();
+  return true;
+}
 
+void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
+                  std::vector<std::string>& results, Progress& progress) {
   static const NoCaseNeedle kSay("say");
   const ChatContext ctx(players, filters);
   ChatScanState state;
-  Pos h = 1;
+  Pos h = range.from;
   while (h > 0) {
     progress.Yield();
-    h = buf.FindNoCase(kSay, h);
+    h = buf.FindNoCase(kSay, h, range.to);
     if (h == 0) break;
     state.HitPos = h;
     // The kinds are tried in this order; a kind whose box is ticked lets the
@@ -181,8 +187,6 @@ bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters
     if (progress.Cancelled()) break;
     h += 1;
   }
-  progress.End();
-  return true;
 }
 
 }  // namespace quillet

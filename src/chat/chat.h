@@ -75,6 +75,11 @@ void DecodeServerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& 
 // then the cancel test. A cancel keeps the lines found so far.
 bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters& filters,
                 std::vector<std::string>& results, Progress& progress);
+// The hits that start in `range`, their lines appended to `results`, with the
+// same steps and no set-up (the selection is not tested): "Decode Chat" with a
+// player selected is the scan of buf.Whole() between Begin and End.
+void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
+                  std::vector<std::string>& results, Progress& progress = NoProgress());
 
 // "View Amx_Chat": one line per amx_chat event, "(PLAYER) " name ": " message,
 // or "(SERVER): " message for the server console. Returns the lines found (all
@@ -82,6 +87,9 @@ bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters
 // length; per step a Yield, the cancel test, then the caption
 // "Decodif. amx_chat " + the next search position (0 after the last hit).
 std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress);
+// The lines of the events whose phrase starts in `range`, with the same steps
+// and no set-up: the whole scan is the scan of buf.Whole() between Begin and End.
+std::vector<std::string> ScanAmxChatIn(const LogView& buf, HitRange range, Progress& progress = NoProgress());
 
 // A finished line split for the detail window: the heading between "<  " and
 // "  >", and the message. `found` is false for a line without any marker; the

@@ -4,6 +4,7 @@
 #include "chat/chat.h"
 #include "cli/cli.h"
 #include "shell/encoding.h"
+#include "shell/parallel.h"
 
 namespace quillet::cli {
 
@@ -77,9 +78,14 @@ int CmdChat(const Args& args, Io io) {
     const Index i = log.players.IndexOf(name);
     if (i >= 0) log.players.SetSelected(static_cast<std::size_t>(i), true);
   }
-  std::vector<std::string> results;
-  if (DecodeChat(LogView(log.buffer), log.players, filters, results, NoProgress())) {
-    PrintLines(io.out, results);
+  // With a player selected, each hit makes its line on its own: the log is
+  // decoded in ranges side by side.
+  if (log.players.AnySelected()) {
+    PrintLines(io.out, ScanSideBySide(LogView(log.buffer), [&](const LogView& view, HitRange range) {
+                 std::vector<std::string> lines;
+                 DecodeChatIn(view, log.players, filters, range, lines);
+                 return lines;
+               }));
   }
   return 0;
 }
@@ -89,7 +95,8 @@ int CmdAmxChat(const Args& args, Io io) {
   LoadedLog log;
   // The AMX chat does not look at the player list.
   if (const int rc = LoadCheckedLog(args[0], log, io); rc != 0) return rc;
-  PrintLines(io.out, ScanAmxChat(LogView(log.buffer), NoProgress()));
+  PrintLines(io.out, ScanSideBySide(LogView(log.buffer),
+                                    [](const LogView& view, HitRange range) { return ScanAmxChatIn(view, range); }));
   return 0;
 }
 

@@ -95,7 +95,8 @@ int CmdSearch(const Args& args, Io io) {
   std::string answer(kWordAnswerDesign);
   if (!word.empty()) {
     const auto bytes = ArgumentAsLogBytes(word, log.buffer);
-    answer = bytes ? SearchWordInLog(LogView(log.buffer), *bytes, static_cast<int>(a.mode), NoProgress(), true, answer)
+    // Each occurrence is tested on its own: the log is searched in ranges side by side.
+    answer = bytes ? SearchWordSideBySide(LogView(log.buffer), *bytes, static_cast<int>(a.mode))
                    : std::string("Word Exists?: NO");
   }
   PrintLines(io.out, {answer});

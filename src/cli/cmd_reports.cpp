@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "shell/encoding.h"
+#include "shell/parallel.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
 #include "reports/player_info.h"
@@ -38,7 +39,8 @@ int CmdCvars(const Args& args, Io io) {
   LoadedLog log;
   // The variables do not depend on the player list: no player finder.
   if (const int rc = LoadCheckedLog(args[0], log, io); rc != 0) return rc;
-  PrintLines(io.out, ScanServerVars(LogView(log.buffer)));
+  PrintLines(io.out, ScanSideBySide(LogView(log.buffer),
+                                    [](const LogView& view, HitRange range) { return ScanServerVarsIn(view, range); }));
   return 0;
 }
 

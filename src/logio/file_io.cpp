@@ -1,5 +1,7 @@
 #include "logio/file_io.h"
 
+#include "shell/parallel.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/mman.h>
@@ -8,8 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 #include <algorithm>
@@ -91,10 +91,10 @@ void Prefault(char* dst, std::size_t from, std::size_t to) {
 // without a gap: a part that came up short (the file was cut) ends the good
 // prefix, whatever the later parts read. Sets `err` on a read error.
 std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, int& err) {
-  // One part per processor, 8 at most (the memory's bandwidth is shared),
-  // none smaller than partBytes; parts start on page boundaries.
+  // One part per processor, none smaller than partBytes; parts start on page
+  // boundaries.
   const std::size_t partBytes = std::max<std::size_t>(options.partBytes, 4096) / 4096 * 4096;
-  std::size_t parts = options.maxParts != 0 ? options.maxParts : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::size_t parts = options.maxParts != 0 ? options.maxParts : ProcessorsToUse();
   parts = std::max<std::size_t>(1, std::min(parts, size / partBytes));
   const std::size_t step = (size / parts + 4095) / 4096 * 4096;
   auto spanOf = [&](std::size_t k) {
@@ -108,16 +108,7 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
     Prefault(dst, from, to);
     got[k] = ReadSpan(fd, dst, from, to);
   };
-  std::vector<std::thread> helpers;
-  for (std::size_t k = 1; k < parts; ++k) {
-    try {
-      helpers.emplace_back(readPart, k);
-    } catch (const std::system_error&) {
-      readPart(k);  // no thread to be had: this one reads the part itself
-    }
-  }
-  readPart(0);
-  for (std::thread& t : helpers) t.join();
+  RunSideBySide(parts, readPart);
 
   std::size_t have = 0;
   for (std::size_t k = 0; k < parts; ++k) {

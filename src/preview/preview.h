@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/parallel.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 
@@ -80,6 +81,17 @@ PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode m
 std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeIndex, Progress& progress,
                             bool ownsDialog, std::string_view current = kWordAnswerDesign,
                             std::string_view modeText = {});
+
+// The steps of the word search over the occurrences that start in `range`,
+// with no set-up: the position of the first that passes, 0 when none does, -1
+// when cancelled. Each step shows `caption` + position unless it is empty.
+Pos FindPassingWord(const LogView& buf, const NoCaseNeedle& needle, int modeIndex, HitRange range,
+                    Progress& progress, std::string_view caption);
+
+// The word search's answer, "Word Exists?: YES" or "Word Exists?: NO", with
+// the buffer cut into `parts` ranges searched side by side; no progress.
+std::string SearchWordSideBySide(const LogView& buf, std::string_view word, int modeIndex,
+                                 std::size_t parts = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
 
 // Does the occurrence of a word at `pos` stand in a chat message? Its anchor
 // is the nearest double quote at or before `pos`, at most 150 positions back;

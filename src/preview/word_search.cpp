@@ -1,4 +1,7 @@
+#include <atomic>
 #include <string>
+
+#include "shell/parallel.h"
 
 #include "preview/preview.h"
 
@@ -50,39 +53,60 @@ bool InTeamPlayerToken(const LogView& buf, Pos pos) {
          buf.WindowIs(q - 11, "<SPECTATOR>\"");
 }
 
-std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeIndex, Progress& progress,
-                            bool ownsDialog, std::string_view current, std::string_view modeText) {
-  const std::string_view trimmed = TrimBlanks(word);
-  const NoCaseNeedle needle(trimmed);
-  const std::string prefix =
-      "Searching " + std::string(TrimBlanks(modeText.empty() ? SearchModeText(modeIndex) : modeText)) + " ";
-
-  std::string answer(current);
-  if (ownsDialog) progress.Begin(static_cast<double>(buf.Length()));
-  Pos p = 1;
-  while (p > 0) {
+Pos FindPassingWord(const LogView& buf, const NoCaseNeedle& needle, int modeIndex, HitRange range,
+                    Progress& progress, std::string_view caption) {
+  Pos p = range.from;
+  for (;;) {
     progress.Yield();
-    if (progress.Cancelled()) break;
-    if (trimmed.empty()) {
+    if (progress.Cancelled()) return -1;
+    if (needle.size() == 0) {
       // An empty word occurs at every position of the buffer.
-      p = p <= buf.Length() ? p : 0;
+      p = p <= buf.Length() && p < range.to ? p : 0;
     } else {
-      p = buf.FindNoCase(needle, p);
+      p = buf.FindNoCase(needle, p, range.to);
     }
-    if (ownsDialog) progress.Show(prefix, p);
-    if (p == 0) {
-      answer = kNo;
-      break;
-    }
-    const bool passes = (modeIndex == 0 && InChatMessage(buf, p)) || (modeIndex == 1 && InTeamPlayerToken(buf, p));
-    if (passes) {
-      answer = kYes;
-      break;
-    }
+    if (!caption.empty()) progress.Show(caption, p);
+    if (p == 0) return 0;
+    if ((modeIndex == 0 && InChatMessage(buf, p)) || (modeIndex == 1 && InTeamPlayerToken(buf, p))) return p;
     ++p;
   }
+}
+
+std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeIndex, Progress& progress,
+                            bool ownsDialog, std::string_view current, std::string_view modeText) {
+  const NoCaseNeedle needle(TrimBlanks(word));
+  const std::string prefix =
+      "Searching " + std::string(TrimBlanks(modeText.empty() ? SearchModeText(modeIndex) : modeText)) + " ";
+  if (ownsDialog) progress.Begin(static_cast<double>(buf.Length()));
+  const Pos found = FindPassingWord(buf, needle, modeIndex, buf.Whole(), progress, ownsDialog ? prefix : "");
   if (ownsDialog) progress.End();
-  return answer;
+  return found > 0 ? std::string(kYes) : found == 0 ? std::string(kNo) : std::string(current);
+}
+
+namespace {
+
+// Tells the other ranges' searches to stop once one of them has found the word.
+class StopWhenFound : public Progress {
+ public:
+  explicit StopWhenFound(const std::atomic<bool>& found) : found_(found) {}
+  bool Cancelled() override { return found_.load(std::memory_order_relaxed); }
+
+ private:
+  const std::atomic<bool>& found_;
+};
+
+}  // namespace
+
+std::string SearchWordSideBySide(const LogView& buf, std::string_view word, int modeIndex, std::size_t parts,
+                                 Pos minBytes) {
+  const NoCaseNeedle needle(TrimBlanks(word));
+  const std::vector<HitRange> ranges = CutIntoRanges(buf, parts, minBytes);
+  std::atomic<bool> found{false};
+  RunSideBySide(ranges.size(), [&](std::size_t k) {
+    StopWhenFound stop(found);
+    if (FindPassingWord(LogView(buf.text()), needle, modeIndex, ranges[k], stop, {}) > 0) found = true;
+  });
+  return std::string(found ? kYes : kNo);
 }
 
 }  // namespace quillet

@@ -3,13 +3,19 @@
 namespace quillet {
 
 std::vector<std::string> ScanServerVars(const LogView& buf, Progress& progress) {
+  progress.Begin(static_cast<double>(buf.Length()));
+  std::vector<std::string> lines = ScanServerVarsIn(buf, buf.Whole(), progress);
+  progress.End();
+  return lines;
+}
+
+std::vector<std::string> ScanServerVarsIn(const LogView& buf, HitRange range, Progress& progress) {
   static const NoCaseNeedle kCvar(": Server cvar \"");
   std::vector<std::string> lines;
-  progress.Begin(static_cast<double>(buf.Length()));
-  Pos p = 1;
+  Pos p = range.from;
   while (p > 0) {
     progress.Yield();
-    p = buf.FindNoCase(kCvar, p);
+    p = buf.FindNoCase(kCvar, p, range.to);
     if (p > 0) {
       const Pos nameStart = p + 15;
       const Pos nameQuote = buf.WalkForwardTo('"', nameStart);
@@ -25,7 +31,6 @@ std::vector<std::string> ScanServerVars(const LogView& buf, Progress& progress) 
     if (progress.Cancelled()) break;
     progress.Show("Scanning Vars.", p);
   }
-  progress.End();
   return lines;
 }
 

@@ -18,4 +18,8 @@ namespace quillet {
 // step, the last one `Scanning Vars.0`; a cancel keeps the lines found so far.
 std::vector<std::string> ScanServerVars(const LogView& buf, Progress& progress = NoProgress());
 
+// The lines of the occurrences that start in `range`, with the same steps and
+// no set-up: the whole scan is the scan of buf.Whole() between Begin and End.
+std::vector<std::string> ScanServerVarsIn(const LogView& buf, HitRange range, Progress& progress = NoProgress());
+
 }  // namespace quillet

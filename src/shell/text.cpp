@@ -253,10 +253,12 @@ Pos LogView::Find(std::string_view needle, Pos from) const {
   return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
 }
 
-Pos LogView::FindNoCase(const NoCaseNeedle& needle, Pos from) const {
+Pos LogView::FindNoCase(const NoCaseNeedle& needle, Pos from, Pos before) const {
   const Pos f = std::max<Pos>(from, 1);
-  if (f > Length() + 1) return 0;
-  const std::size_t at = needle.FindIn(text_, static_cast<std::size_t>(f - 1));
+  if (f > Length() + 1 || f >= before) return 0;
+  // The bytes that hold exactly the occurrences starting before `before`.
+  const Pos held = std::min<Pos>(Length(), before - 2 + static_cast<Pos>(needle.size()));
+  const std::size_t at = needle.FindIn(text_.substr(0, static_cast<std::size_t>(held)), static_cast<std::size_t>(f - 1));
   return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
 }
 

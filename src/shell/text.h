@@ -54,6 +54,14 @@ class NoCaseNeedle {
 // Exact search, 0-based offset or npos.
 std::size_t FindExactIn(std::string_view hay, std::string_view needle, std::size_t from);
 
+// The positions where a scan's hits may start: from <= p < to. A scan over a
+// range visits exactly those hits of the scan over the whole buffer that start
+// in it; what it reads around a hit may lie outside the range.
+struct HitRange {
+  Pos from = 1;
+  Pos to = 1;
+};
+
 // A read-only view of the log buffer with 1-based positions.
 class LogView {
  public:
@@ -62,6 +70,8 @@ class LogView {
 
   std::string_view text() const { return text_; }
   Pos Length() const { return static_cast<Pos>(text_.size()); }
+  // Every position of the buffer.
+  HitRange Whole() const { return {1, Length() + 1}; }
 
   // The character at `pos`, or '\0' outside 1..Length().
   char At(Pos pos) const {
@@ -78,7 +88,9 @@ class LogView {
 
   // First occurrence at or after `from` (from < 1 counts as 1): its position, or 0.
   Pos Find(std::string_view needle, Pos from) const;
-  Pos FindNoCase(const NoCaseNeedle& needle, Pos from) const;
+  Pos FindNoCase(const NoCaseNeedle& needle, Pos from) const { return FindNoCase(needle, from, Length() + 1); }
+  // The same, for an occurrence that starts before `before` (0 when none does).
+  Pos FindNoCase(const NoCaseNeedle& needle, Pos from, Pos before) const;
   Pos FindChar(char c, Pos from) const;
   // The next positions of `c` at or after `from`, in order: up to `max` of
   // them go to `out`, and their number is returned (0 when there are none
