@@ -119,6 +119,50 @@ TEST(FindPlayersAgreement, SameNamesAndProgressAsThePlainRulesOnRandomLogs) {
   }
 }
 
+// The log cut into ranges read side by side: the same list as the finder's,
+// wherever the cuts fall, also when the first ranges hold no name at all (the
+// finder's own state then goes on into the next range).
+TEST(FindPlayersAgreement, RangesReadSideBySideGiveTheFindersList) {
+  std::mt19937 rng(20261213);
+  const std::string noNames(5000, 'x');
+  for (int round = 0; round < 300; ++round) {
+    std::string log = RandomLog(rng);
+    if (round % 4 == 0) log = noNames + "\nL 12/13/2024 - 00:00:00: \"  <1>\" blank" + log;
+    PlayerList whole;
+    FindPlayers(LogView(log), whole);
+    for (const std::size_t parts : {2, 3, 7}) {
+      PlayerList split;
+      FindPlayersSideBySide(LogView(log), split, parts, 1);
+      ASSERT_EQ(split.items(), whole.items()) << "round " << round << ", " << parts << " parts";
+    }
+  }
+}
+
+// Names that begin one another, in either order, on either side of a cut at
+// every place: bytes before the first line feed (never examined) or after the
+// last line slide the cut between two ranges over the whole log.
+TEST(FindPlayersAgreement, EveryCutOfNamesThatBeginOneAnother) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"Bob<", "Bobby", "Bob"}, {"Bobby", "Bob<", "Bob"}, {"Bob", "Bobby", "Bob<"}, {"  ", "uauiweuo1122x", "Ann"},
+      {"uauiweuo1122", "  ", "uauiweuo1122y", "Al", "uauiweuo1122z"}};
+  for (const auto& names : orders) {
+    std::string body;
+    for (const std::string& name : names) {
+      body += "\nL 12/13/2024 - 00:00:00: \"" + name + "<2><STEAM_0:1:5><CT>\" say \"hi\"";
+    }
+    for (std::size_t pad = 0; pad <= 2 * body.size(); ++pad) {
+      const std::size_t front = pad <= body.size() ? pad : 0;
+      const std::size_t back = pad <= body.size() ? 0 : pad - body.size();
+      const std::string log = std::string(front, 'L') + body + "\n" + std::string(back, 'x');
+      PlayerList whole;
+      FindPlayers(LogView(log), whole);
+      PlayerList split;
+      FindPlayersSideBySide(LogView(log), split, 2, 1);
+      ASSERT_EQ(split.items(), whole.items()) << names[0] << ", " << front << " before, " << back << " after";
+    }
+  }
+}
+
 TEST(PlayerListAgreement, ShortestItemBeginningMatchesATryOfEveryItem) {
   std::mt19937 rng(7);
   const std::string alphabet = "Bbo<1 \xC3\x9C";

@@ -59,7 +59,7 @@ int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io) {
 
 int LoadValidLog(const std::string& path, LoadedLog& log, Io io) {
   if (const int rc = LoadCheckedLog(path, log, io); rc != 0) return rc;
-  FindPlayers(LogView(log.buffer), log.players);
+  FindPlayersSideBySide(LogView(log.buffer), log.players);
   return 0;
 }
 

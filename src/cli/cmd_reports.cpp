@@ -25,7 +25,7 @@ int CmdScores(const Args& args, Io io) {
   // The scores run on any buffer; the player list is there for a valid log only.
   const LogView view(log.buffer);
   log.header = ReadLogHeader(view);
-  if (log.header.valid) FindPlayers(view, log.players);
+  if (log.header.valid) FindPlayersSideBySide(view, log.players);
   const ScoresTable table = BuildScoresTable(LogView(log.buffer), log.players);
   PrintLines(io.out, {table.ctCaption});
   PrintIndented(io.out, table.ct);

@@ -1,7 +1,11 @@
 #include "reports/player_finder.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "shell/parallel.h"
 
 namespace quillet {
 
@@ -43,45 +47,47 @@ class KnownNames {
   std::vector<std::string> slots_ = std::vector<std::string>(kSlots);
 };
 
-// A line whose name is not in the list: adds the name, which ends at the
-// first "<" followed by a digit on this line (a line cut short never lends its
-// name the start of the next one), and makes it the `previous` name. A line
-// without such an end changes nothing.
-void AddNameOfLine(const LogView& window, PlayerList& players, std::string& previous, std::size_t& compareLength) {
-  const Pos lineEnd = window.FindChar('\n', kNameAt);
-  const LogView line(window.Mid(1, lineEnd == 0 ? kWindow : lineEnd - 1));
-  Pos end = 0;
+// The name of a line: from the name's first character up to the first "<"
+// followed by a digit on this line (a line cut short never lends its name the
+// start of the next one). None when the line has no such end.
+std::optional<std::string_view> NameOfLine(std::string_view window) {
+  const LogView view(window);
+  const Pos lineEnd = view.FindChar('\n', kNameAt);
+  const LogView line(view.Mid(1, lineEnd == 0 ? kWindow : lineEnd - 1));
   for (Pos lt = line.FindChar('<', kNameAt); lt != 0; lt = line.FindChar('<', lt + 1)) {
-    if (IsDigitChar(line.At(lt + 1))) {
-      end = lt;
-      break;
-    }
+    if (IsDigitChar(line.At(lt + 1))) return view.Range(kNameAt, lt - 1);
   }
-  if (end == 0) return;
-  std::string name(window.Range(kNameAt, end - 1));
-  if (TrimBlanks(name).empty()) {
+  return std::nullopt;
+}
+
+// A line whose name is not in the list: adds the name and makes it the
+// `previous` name. A line without a name changes nothing.
+void AddNameOfLine(std::string_view window, PlayerList& players, std::string& previous, std::size_t& compareLength) {
+  const std::optional<std::string_view> name = NameOfLine(window);
+  if (!name) return;
+  if (TrimBlanks(*name).empty()) {
     previous = players.empty() ? std::string("uauiweuo1122") : players.at(0);
   } else {
-    players.Add(name);
-    previous = std::move(name);
+    players.Add(std::string(*name));
+    previous = std::string(*name);
   }
   compareLength = previous.size();
 }
 
-}  // namespace
-
-void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress) {
-  std::string previous = "oadjio4321";
-  std::size_t compareLength = 0;
-  KnownNames known;
+// Calls visit(p, window, nameText) for every line feed p in `range` whose
+// line has its 27th character a quote: the window is the 80 characters from
+// the line feed, the name text its characters from the 28th. Each line feed is
+// one step of the scan.
+template <class Visit>
+void ForEachNameText(const LogView& buf, HitRange range, Progress& progress, Visit&& visit) {
   const std::string_view text = buf.text();
-  progress.Begin(static_cast<double>(buf.Length()));
-  // The line feeds a batch at a time; each is one step of the scan.
+  // The line feeds a batch at a time, from the bytes before the range's end.
+  const LogView feedsIn(text.substr(0, static_cast<std::size_t>(std::max<Pos>(0, range.to - 1))));
   constexpr std::size_t kBatch = 512;
   Pos feeds[kBatch];
-  Pos s = 1;
+  Pos s = range.from;
   for (;;) {
-    const std::size_t n = buf.FindCharBatch('\n', s, feeds, kBatch);
+    const std::size_t n = feedsIn.FindCharBatch('\n', s, feeds, kBatch);
     if (n == 0) {
       progress.Yield();
       break;
@@ -89,26 +95,107 @@ void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress) {
     for (std::size_t k = 0; k < n; ++k) {
       progress.Yield();
       const Pos p = feeds[k];
-      // The 80 characters from the line feed; the opening quote is its 27th.
       const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
       if (window.size() >= static_cast<std::size_t>(kQuoteAt) && window[kQuoteAt - 1] == '"') {
-        const std::string_view nameText = window.size() >= static_cast<std::size_t>(kNameAt)
-                                              ? window.substr(static_cast<std::size_t>(kNameAt - 1))
-                                              : std::string_view();
-        if (nameText.substr(0, compareLength) != previous && !known.Begins(nameText)) {
-          const std::size_t listed = players.ShortestItemBeginning(nameText);
-          if (listed != std::string_view::npos) {
-            known.Remember(nameText, listed);
-          } else {
-            AddNameOfLine(LogView(window), players, previous, compareLength);
-          }
-        }
+        visit(p, window,
+              window.size() >= static_cast<std::size_t>(kNameAt) ? window.substr(static_cast<std::size_t>(kNameAt - 1))
+                                                                  : std::string_view());
       }
       progress.Show("Finding Players ", p);
     }
     s = feeds[n - 1] + 1;
   }
+}
+
+// The finder's state from one line to the next.
+struct FinderState {
+  std::string previous = "oadjio4321";
+  std::size_t compareLength = 0;
+  KnownNames known;
+};
+
+// The finder over the line feeds in `range`, one line after the other.
+void FindPlayersIn(const LogView& buf, HitRange range, PlayerList& players, FinderState& state, Progress& progress) {
+  ForEachNameText(buf, range, progress, [&](Pos, std::string_view window, std::string_view nameText) {
+    if (nameText.substr(0, state.compareLength) != state.previous && !state.known.Begins(nameText)) {
+      const std::size_t listed = players.ShortestItemBeginning(nameText);
+      if (listed != std::string_view::npos) {
+        state.known.Remember(nameText, listed);
+      } else {
+        AddNameOfLine(window, players, state.previous, state.compareLength);
+      }
+    }
+  });
+}
+
+// The lines of a range that may add a name once the list holds a name, found
+// without the list: each line whose name is new to the range, unless an
+// earlier such line's name and the "<" after it begin its name text. That
+// line's name, or an item that begins its text, then begins this text too,
+// since no name holds a "<" followed by a digit. Lines without a name, or with
+// a blank one, add nothing to a list that holds a name, and are left out.
+std::vector<Pos> LinesWithNewNames(const LogView& buf, HitRange range) {
+  std::vector<Pos> lines;
+  PlayerList seen;  // each kept line's name and the "<" after it
+  KnownNames known;
+  std::string key;
+  ForEachNameText(buf, range, NoProgress(), [&](Pos p, std::string_view window, std::string_view nameText) {
+    if (known.Begins(nameText)) return;
+    const std::size_t listed = seen.ShortestItemBeginning(nameText);
+    if (listed != std::string_view::npos) {
+      known.Remember(nameText, listed);
+      return;
+    }
+    const std::optional<std::string_view> name = NameOfLine(window);
+    if (!name || TrimBlanks(*name).empty()) return;
+    key.assign(*name);
+    key += '<';
+    seen.Add(key);
+    lines.push_back(p);
+  });
+  return lines;
+}
+
+}  // namespace
+
+void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress) {
+  FinderState state;
+  progress.Begin(static_cast<double>(buf.Length()));
+  FindPlayersIn(buf, buf.Whole(), players, state, progress);
   progress.End();
+}
+
+void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t parts, Pos minBytes) {
+  const std::vector<HitRange> ranges = CutIntoRanges(buf, parts, minBytes);
+  if (ranges.size() == 1 || !players.empty()) {
+    FindPlayers(buf, players);
+    return;
+  }
+  // The first range runs the finder itself; the others meanwhile gather the
+  // lines that may add a name.
+  FinderState state;
+  std::vector<std::vector<Pos>> candidates(ranges.size());
+  RunSideBySide(ranges.size(), [&](std::size_t k) {
+    if (k == 0) {
+      FindPlayersIn(LogView(buf.text()), ranges[0], players, state, NoProgress());
+    } else {
+      candidates[k] = LinesWithNewNames(LogView(buf.text()), ranges[k]);
+    }
+  });
+  for (std::size_t k = 1; k < ranges.size(); ++k) {
+    if (players.empty()) {
+      // The list is still empty: the previous name may be the server's marker,
+      // which only the finder itself follows.
+      FindPlayersIn(buf, ranges[k], players, state, NoProgress());
+      continue;
+    }
+    const std::string_view text = buf.text();
+    for (const Pos p : candidates[k]) {
+      const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
+      const std::string_view nameText = window.substr(static_cast<std::size_t>(kNameAt - 1));
+      if (!players.AnyItemBegins(nameText)) players.Add(std::string(*NameOfLine(window)));
+    }
+  }
 }
 
 }  // namespace quillet

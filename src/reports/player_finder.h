@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "shell/lists.h"
+#include "shell/parallel.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 
@@ -20,5 +21,11 @@ bool IsNewPlayerName(std::string_view window, const PlayerList& players);
 // with a player token. The caption is "Finding Players " + the line feed's
 // position; the scan cannot be cancelled.
 void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress = NoProgress());
+
+// The same names in the same list, found with the log cut into ranges whose
+// lines are read side by side, then taken in order; no progress. A list that
+// already holds names is filled by FindPlayers.
+void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t parts = ProcessorsToUse(),
+                           Pos minBytes = kMinRangeBytes);
 
 }  // namespace quillet
