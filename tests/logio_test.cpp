@@ -76,6 +76,7 @@ TEST(LoadTextFile, ReadsEveryPartInItsPlace) {
       {4095, 4096, 4},           // smaller than one part: one read
       {100'000, 1, 5},           // a part size below a page counts as a page
       {3 * 1024 * 1024 + 5, 1 << 20, 0},  // one part per processor
+      {1'300'007, 1 << 20, 1},    // one part read in several steps, the last one short
   };
   for (const Case& c : cases) {
     // Every 8 bytes carry their own offset, so a part read to the wrong place shows.

@@ -103,10 +103,22 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
   };
 
   std::vector<long long> got(parts, 0);
+  // A part is taken in steps: a step's fresh pages are still in the cache
+  // when the copy from the file fills them.
+  constexpr std::size_t kStep = 512 * 1024;
   auto readPart = [&](std::size_t k) {
     const auto [from, to] = spanOf(k);
-    Prefault(dst, from, to);
-    got[k] = ReadSpan(fd, dst, from, to);
+    for (std::size_t at = from; at < to; at += kStep) {
+      const std::size_t end = std::min(to, at + kStep);
+      Prefault(dst, at, end);
+      const long long r = ReadSpan(fd, dst, at, end);
+      if (r < 0) {
+        got[k] = r;
+        return;
+      }
+      got[k] += r;
+      if (static_cast<std::size_t>(r) < end - at) return;  // the file ends early
+    }
   };
   RunSideBySide(parts, readPart);
 
