@@ -11,5 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lines = quillet::ScanAmxChat(quillet::LogView(text), progress);
   QUILLET_FUZZ_CHECK(progress.begins == 1 && progress.ends <= 1);
   for (const std::string& line : lines) quillet::SplitAmxLine(line);
+  // Cut into ranges read side by side: the same lines.
+  if (!progress.cancelled) {
+    QUILLET_FUZZ_CHECK(quillet::ScanSideBySide(
+                           quillet::LogView(text),
+                           [](const quillet::LogView& v, quillet::HitRange r) { return quillet::ScanAmxChatIn(v, r); },
+                           quillet::fuzz::PickParts(text), 1) == lines);
+  }
   return 0;
 }

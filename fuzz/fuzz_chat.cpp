@@ -40,5 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUILLET_FUZZ_CHECK(line != "\x01kept");
     quillet::SplitResultLine(line);
   }
+  // Cut into ranges read side by side: the same lines.
+  if (!progress.cancelled) {
+    const auto split = quillet::ScanSideBySide(
+        buf,
+        [&](const quillet::LogView& v, quillet::HitRange r) {
+          std::vector<std::string> lines;
+          quillet::DecodeChatIn(v, players, filters, r, lines);
+          return lines;
+        },
+        quillet::fuzz::PickParts(text), 1);
+    QUILLET_FUZZ_CHECK(split == results);
+  }
   return 0;
 }

@@ -44,5 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUILLET_FUZZ_CHECK(players.IndexOf(items[i]) == static_cast<quillet::Index>(i));
     if (i > 0) QUILLET_FUZZ_CHECK(quillet::PlayerOrderLess(items[i - 1], items[i]));
   }
+  // Cut into ranges read side by side: the same list.
+  quillet::PlayerList split;
+  quillet::FindPlayersSideBySide(buf, split, quillet::fuzz::PickParts(text), 1);
+  QUILLET_FUZZ_CHECK(split.items() == items);
   return 0;
 }

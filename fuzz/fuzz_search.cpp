@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QUILLET_FUZZ_CHECK(answer == "Word Exists?:" || answer == "Word Exists?: YES" || answer == "Word Exists?: NO");
   if (!ownsDialog) QUILLET_FUZZ_CHECK(progress.begins == 0 && progress.shows == 0 && progress.ends == 0);
   if (mode != 0 && mode != 1 && !progress.cancelled) QUILLET_FUZZ_CHECK(answer == "Word Exists?: NO");
+  // Cut into ranges searched side by side: the same answer.
+  if (!progress.cancelled) {
+    QUILLET_FUZZ_CHECK(quillet::SearchWordSideBySide(buf, word, mode, quillet::fuzz::PickParts(text), 1) == answer);
+  }
   quillet::InChatMessage(buf, probe);
   quillet::InTeamPlayerToken(buf, probe);
   return 0;

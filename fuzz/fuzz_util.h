@@ -12,6 +12,7 @@
 
 #include "reports/player_finder.h"
 #include "shell/lists.h"
+#include "shell/parallel.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 
@@ -82,5 +83,9 @@ inline void PickPlayers(FuzzedDataProvider& fdp, const LogView& buf, PlayerList&
   const int extra = fdp.ConsumeIntegralInRange(0, 4);
   for (int i = 0; i < extra; ++i) players.Add(fdp.ConsumeRandomLengthString(24));
 }
+
+// How many ranges a side-by-side scan of `text` is cut into: 2 to 6, taken
+// from the input's size so that the corpora keep their layout.
+inline std::size_t PickParts(std::string_view text) { return 2 + text.size() % 5; }
 
 }  // namespace quillet::fuzz

@@ -1,8 +1,6 @@
 #include <atomic>
 #include <string>
 
-#include "shell/parallel.h"
-
 #include "preview/preview.h"
 
 namespace quillet {
