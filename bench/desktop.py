@@ -94,13 +94,13 @@ def startup(quillet, runs, env, work):
     """Launch-to-paint times (s) and hyperfine's whole-run mean (s)."""
     env = dict(env, QUILLET_STARTUP_PROBE="1")
     times = []
-    tries = 5  # a display server just started may refuse the first connections
+    tries = 5  # a display server may refuse a connection now and then (a run is tried again)
     i = 0
     while i <= runs:  # the first run warms the caches and is dropped
         t0 = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
         r = subprocess.run([quillet], env=env, capture_output=True, timeout=60)
         stamp = [ln for ln in r.stderr.decode(errors="replace").splitlines() if "main window painted" in ln]
-        if (r.returncode != 0 or not stamp) and i == 0 and tries > 0:
+        if (r.returncode != 0 or not stamp) and tries > 0:
             tries -= 1
             time.sleep(1)
             continue
@@ -142,6 +142,9 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         print("== desktop_bench (offscreen)", file=sys.stderr, flush=True)
         med, counters = run_bench(a.bench, a.log, a.runs, a.player, work)
+        # Kept at once: a start-up that fails below must not lose them.
+        with open(saved, "w") as f:
+            json.dump({"med": med, "counters": counters, "starts": []}, f)
         print("== start-up", file=sys.stderr, flush=True)
         starts = [("offscreen",) + startup(a.quillet, max(a.runs, 10), dict(os.environ, QT_QPA_PLATFORM="offscreen"),
                                            work)]
