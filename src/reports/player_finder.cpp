@@ -184,8 +184,10 @@ void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t 
   });
   for (std::size_t k = 1; k < ranges.size(); ++k) {
     if (players.empty()) {
-      // The list is still empty: the previous name may be the server's marker,
-      // which only the finder itself follows.
+      // The list is still empty: after a blank name the finder's previous
+      // name is a marker that no listed name stands behind, and the lines it
+      // skips are not the ones the gathering leaves out. The finder itself
+      // reads this range.
       FindPlayersIn(buf, ranges[k], players, state, NoProgress());
       continue;
     }
