@@ -1,7 +1,5 @@
 #include "logio/file_io.h"
 
-#include "shell/parallel.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/mman.h>
@@ -13,6 +11,8 @@
 #include <utility>
 #include <vector>
 #include <algorithm>
+
+#include "shell/parallel.h"
 
 namespace quillet {
 

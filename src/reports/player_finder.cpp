@@ -68,8 +68,9 @@ void AddNameOfLine(std::string_view window, PlayerList& players, std::string& pr
   if (TrimBlanks(*name).empty()) {
     previous = players.empty() ? std::string("uauiweuo1122") : players.at(0);
   } else {
-    players.Add(std::string(*name));
-    previous = std::string(*name);
+    std::string added(*name);
+    players.Add(added);
+    previous = std::move(added);
   }
   compareLength = previous.size();
 }
