@@ -90,10 +90,10 @@ TEST(LoadTextFile, ReadsEveryPartInItsPlace) {
     bytes.resize(c.size);
     const std::string path = WriteTempFile("load/parts.log", bytes);
     std::string target = "old";
-    ASSERT_TRUE(ReadWholeFile(path, target, false, ReadOptions{c.partBytes, c.maxParts}).ok) << c.size;
+    ASSERT_TRUE(ReadWholeFile(path, target, false, ReadOptions{c.partBytes, c.maxParts, {}}).ok) << c.size;
     EXPECT_TRUE(target == bytes) << c.size << " bytes in parts of " << c.partBytes;
     std::string appended = "before|";
-    ASSERT_TRUE(ReadWholeFile(path, appended, true, ReadOptions{c.partBytes, c.maxParts}).ok);
+    ASSERT_TRUE(ReadWholeFile(path, appended, true, ReadOptions{c.partBytes, c.maxParts, {}}).ok);
     EXPECT_TRUE(appended == "before|" + bytes) << c.size;
   }
 }

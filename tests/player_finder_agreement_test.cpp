@@ -4,6 +4,7 @@
 // same progress calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "shell/lists.h"
 #include "shell/progress.h"
 #include "shell/text.h"
+#include "test_util.h"
 
 namespace quillet {
 namespace {
@@ -135,6 +137,33 @@ TEST(FindPlayersAgreement, RangesReadSideBySideGiveTheFindersList) {
       FindPlayersSideBySide(LogView(log), split, parts, 1);
       ASSERT_EQ(split.items(), whole.items()) << "round " << round << ", " << parts << " parts";
     }
+  }
+}
+
+// Random part starts for a buffer of `size` bytes: 1 to 4 parts, the first
+// at 1, some of them empty.
+std::vector<Pos> RandomStarts(std::mt19937& rng, std::size_t size) {
+  std::vector<Pos> starts = {1};
+  for (std::size_t n = rng() % 4; n > 0; --n) starts.push_back(1 + static_cast<Pos>(rng() % (size + 1)));
+  std::sort(starts.begin(), starts.end());
+  return starts;
+}
+
+// The finder cut into the parts of a read, each part's lines visited as its
+// bytes come in: the finder's list wherever the parts start and the steps
+// end, also when the file grew after its size was taken.
+TEST(FindPlayersAgreement, ScanWhileReadGivesTheFindersList) {
+  std::mt19937 rng(20261214);
+  const std::string noNames(300, 'x');
+  for (int round = 0; round < 300; ++round) {
+    std::string log = RandomLog(rng);
+    if (round % 4 == 0) log = noNames + "\nL 12/13/2024 - 00:00:00: \"  <1>\" blank" + log;
+    PlayerList whole;
+    FindPlayers(LogView(log), whole);
+    const std::size_t size = round % 3 == 0 ? rng() % (log.size() + 1) : log.size();
+    PlayerFinderScan scan;
+    test::ScanAsRead(scan, log, size, RandomStarts(rng, size), rng);
+    ASSERT_EQ(scan.TakePlayers().items(), whole.items()) << "round " << round << ", size " << size;
   }
 }
 

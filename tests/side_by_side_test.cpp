@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <stdexcept>
 
 #include "chat/chat.h"
+#include "logio/file_io.h"
 #include "preview/preview.h"
 #include "reports/cvars.h"
+#include "reports/player_finder.h"
 #include "shell/parallel.h"
 #include "test_util.h"
 
@@ -189,6 +192,121 @@ TEST(SideBySide, EveryJobRunsAndAFailureReachesTheCaller) {
                              }),
                std::runtime_error);
   EXPECT_EQ(ran, 4);  // the others ran to their end first
+}
+
+// Every occurrence of a phrase, found by the plain search.
+std::vector<Pos> Occurrences(const std::string& text, std::string_view phrase) {
+  const NoCaseNeedle needle(phrase);
+  std::vector<Pos> at;
+  for (Pos p = LogView(text).FindNoCase(needle, 1); p != 0; p = LogView(text).FindNoCase(needle, p + 1)) at.push_back(p);
+  return at;
+}
+
+// A phrase gathered part by part as the bytes come in: every occurrence, in
+// order, wherever the parts start and the steps end (an occurrence cut by a
+// step, by a part's end or by the size the file had is found once all of it
+// is in).
+TEST(ScanWhileRead, APhraseScanFindsEveryOccurrence) {
+  std::mt19937 rng(20261213);
+  std::string text = TrickyLog();
+  for (int i = 0; i < 20; ++i) text += TrickyLog();
+  for (const char* phrase : {"say", "SAYSAY", "\"amx", ": Server cvar \"", "\n", "shot\")", "absent", "L"}) {
+    const std::vector<Pos> all = Occurrences(text, phrase);
+    for (int round = 0; round < 40; ++round) {
+      const std::size_t size = round % 2 == 0 ? text.size() : rng() % (text.size() + 1);
+      std::vector<Pos> starts = {1};
+      for (std::size_t n = rng() % 4; n > 0; --n) starts.push_back(1 + static_cast<Pos>(rng() % (size + 1)));
+      std::sort(starts.begin(), starts.end());
+      PhraseScan scan(phrase);
+      test::ScanAsRead(scan, text, size, starts, rng);
+      const std::optional<KnownHits> hits = scan.TakeHits();
+      ASSERT_TRUE(hits.has_value()) << phrase;
+      ASSERT_EQ(hits->at, all) << phrase << ", round " << round;
+    }
+    // Finished without a beginning, and finished again: the whole buffer each time.
+    PhraseScan scan(phrase);
+    for (int again = 0; again < 2; ++again) {
+      scan.Finish(LogView(text));
+      EXPECT_EQ(scan.TakeHits()->at, all) << phrase;
+    }
+  }
+}
+
+// A view that holds the places of a phrase answers every search for it as the
+// buffer would, searches that go back included; other phrases are searched
+// for in the buffer.
+TEST(ScanWhileRead, AViewWithKnownPlacesAnswersAsTheBuffer) {
+  const std::string text = TrickyLog();
+  const LogView plain(text);
+  std::vector<KnownHits> known;
+  for (const char* phrase : {"say", "\"amx"}) {
+    PhraseScan scan(phrase);
+    scan.Run(plain, 3, 1);
+    known.push_back(*scan.TakeHits());
+  }
+  const LogView view(text, &known);
+  std::mt19937 rng(7);
+  const Pos end = plain.Length() + 2;
+  for (const char* phrase : {"say", "SAY", "\"AMX", "shot", "saysay"}) {
+    const NoCaseNeedle needle(phrase);
+    for (int i = 0; i < 3000; ++i) {
+      const Pos from = static_cast<Pos>(rng() % static_cast<unsigned>(end + 1)) - 1;
+      const Pos before = i % 3 == 0 ? end : from + static_cast<Pos>(rng() % 200);
+      // Then on from each answer, as the scans go.
+      Pos p = from;
+      for (int step = 0; step < 4; ++step) {
+        const Pos hit = view.FindNoCase(needle, p, before);
+        ASSERT_EQ(hit, plain.FindNoCase(needle, p, before)) << phrase << " from " << p << " before " << before;
+        if (hit == 0) break;
+        p = hit + 1;
+      }
+    }
+  }
+}
+
+// A phrase found at more places than a list of modest size holds is given
+// up: the searches then read the buffer.
+TEST(ScanWhileRead, ATooCommonPhraseIsGivenUp) {
+  const std::string text(std::size_t{1} << 21, 'a');
+  PhraseScan scan("a");
+  scan.Run(LogView(text), 2, 1);
+  EXPECT_FALSE(scan.TakeHits().has_value());
+  PhraseScan rare("b");
+  rare.Run(LogView(text), 2, 1);
+  const std::optional<KnownHits> none = rare.TakeHits();
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->at.empty());
+}
+
+// The scans given to the file read see its parts as they come in, and are
+// finished over the text read: the same places and players as scans of the
+// text, the bytes past the size the file system gave included.
+TEST(ScanWhileRead, TheFileReadAdvancesItsScans) {
+  std::string text;
+  while (text.size() < 1'200'000) text += TrickyLog();  // a part is read in steps of 512 KiB
+  const std::string path = test::WriteTempFile("scan-while-read/log.log", text);
+  for (const unsigned parts : {1u, 2u, 7u}) {
+    PhraseScan say("say");
+    PlayerFinderScan finder;
+    std::string read;
+    const FileResult r = ReadWholeFile(path, read, false, ReadOptions{4096, parts, {&say, &finder}});
+    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.scanned);
+    ASSERT_EQ(read, text);
+    say.Finish(LogView(read));
+    finder.Finish(LogView(read));
+    EXPECT_EQ(say.TakeHits()->at, Occurrences(text, "say")) << parts;
+    PlayerList players;
+    FindPlayers(LogView(text), players);
+    EXPECT_EQ(finder.TakePlayers().items(), players.items()) << parts;
+  }
+  // A file whose size says 0 but holds bytes: all of them come after the parts.
+  PhraseScan name("Name:");
+  std::string status;
+  const FileResult r = ReadWholeFile("/proc/self/status", status, false, ReadOptions{4096, 0, {&name}});
+  ASSERT_TRUE(r.ok && r.scanned);
+  name.Finish(LogView(status));
+  EXPECT_EQ(name.TakeHits()->at, std::vector<Pos>{1});
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr Pos kMessageOffset = 30;
 // rest around it: the underscore the whole phrase would be searched by stands
 // in every Steam id of the log.
 Pos FindPhrase(const LogView& buf, Pos from, Pos before) {
-  static const NoCaseNeedle kKey("\"amx");
+  static const NoCaseNeedle kKey(kAmxChatKey);
   constexpr Pos kKeyAt = 12;  // the key's place in the phrase
   for (Pos k = buf.FindNoCase(kKey, from + kKeyAt, before + kKeyAt); k != 0;
        k = buf.FindNoCase(kKey, k + 1, before + kKeyAt)) {

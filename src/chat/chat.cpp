@@ -156,7 +156,7 @@ bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters
 
 void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
                   std::vector<std::string>& results, Progress& progress) {
-  static const NoCaseNeedle kSay("say");
+  static const NoCaseNeedle kSay(kChatHitPhrase);
   const ChatContext ctx(players, filters);
   ChatScanState state;
   Pos h = range.from;

@@ -80,6 +80,8 @@ bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters
 // player selected is the scan of buf.Whole() between Begin and End.
 void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
                   std::vector<std::string>& results, Progress& progress = NoProgress());
+// The phrase whose every occurrence is a hit of "Decode Chat" (letter case ignored).
+inline constexpr std::string_view kChatHitPhrase = "say";
 
 // "View Amx_Chat": one line per amx_chat event, "(PLAYER) " name ": " message,
 // or "(SERVER): " message for the server console. Returns the lines found (all
@@ -90,6 +92,8 @@ std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress);
 // The lines of the events whose phrase starts in `range`, with the same steps
 // and no set-up: the whole scan is the scan of buf.Whole() between Begin and End.
 std::vector<std::string> ScanAmxChatIn(const LogView& buf, HitRange range, Progress& progress = NoProgress());
+// The phrase the AMX chat scan searches for (letter case ignored).
+inline constexpr std::string_view kAmxChatKey = "\"amx";
 
 // A finished line split for the detail window: the heading between "<  " and
 // "  >", and the message. `found` is false for a line without any marker; the

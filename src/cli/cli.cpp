@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
+#include <deque>
 #include <map>
+#include <optional>
 
 #include "logio/file_io.h"
 #include "reports/player_finder.h"
@@ -38,18 +40,42 @@ int UsageError(Io io, const std::string& message) {
   return 2;
 }
 
-int LoadLog(const std::string& path, LoadedLog& log, Io io) {
-  const FileResult r = ReadWholeFile(path, log.buffer);
+int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
+  // The scans look at each piece of the log as it is read, while it is in
+  // the processor's cache.
+  PlayerFinderScan finder;
+  std::deque<PhraseScan> phraseScans;
+  ReadOptions options;
+  if (scans.players) options.scans.push_back(&finder);
+  for (const std::string_view phrase : scans.phrases) options.scans.push_back(&phraseScans.emplace_back(phrase));
+  const FileResult r = ReadWholeFile(path, log.buffer, false, options);
   if (!r.ok) {
     io.err << "quillet-cli: cannot read " << path << ": " << r.error << "\n";
     return 2;
   }
+  const LogView view(log.buffer);
+  log.header = ReadLogHeader(view);
+  // A part cut short (the file changed meanwhile) leaves the scans to run again.
+  auto finish = [&](PartScan& scan) {
+    if (r.scanned) {
+      scan.Finish(view);
+    } else {
+      scan.Run(view);
+    }
+  };
+  for (PhraseScan& scan : phraseScans) {
+    finish(scan);
+    if (std::optional<KnownHits> hits = scan.TakeHits()) log.hits.push_back(std::move(*hits));
+  }
+  if (scans.players && log.header.valid) {
+    finish(finder);
+    log.players = finder.TakePlayers();
+  }
   return 0;
 }
 
-int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io) {
-  if (const int rc = LoadLog(path, log, io); rc != 0) return rc;
-  log.header = ReadLogHeader(LogView(log.buffer));
+int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
+  if (const int rc = LoadLog(path, log, io, scans); rc != 0) return rc;
   if (!log.header.valid) {
     io.err << "Not a Cs Log !\n";
     return 1;
@@ -57,10 +83,8 @@ int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io) {
   return 0;
 }
 
-int LoadValidLog(const std::string& path, LoadedLog& log, Io io) {
-  if (const int rc = LoadCheckedLog(path, log, io); rc != 0) return rc;
-  FindPlayersSideBySide(LogView(log.buffer), log.players);
-  return 0;
+int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases) {
+  return LoadCheckedLog(path, log, io, ReadScans{true, std::move(phrases)});
 }
 
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {

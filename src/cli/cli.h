@@ -3,10 +3,12 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "logio/header.h"
 #include "shell/lists.h"
+#include "shell/text.h"
 
 namespace quillet::cli {
 
@@ -25,21 +27,32 @@ std::string UsageText();
 // A usage error: the message and the usage on standard error; status 2.
 int UsageError(Io io, const std::string& message);
 
-// A log read whole; after LoadValidLog also its header and player list.
+// A log read whole, its header, and (when asked for) its player list and the
+// places of the phrases its scans look for.
 struct LoadedLog {
   std::string buffer;
   LogHeader header;
   PlayerList players;
+  std::vector<KnownHits> hits;
+  // The buffer as the scans see it: their searches for the listed phrases are look-ups.
+  LogView View() const { return LogView(buffer, &hits); }
 };
 
-// Reads LOG; on failure tells why on standard error and returns 2, else 0.
-int LoadLog(const std::string& path, LoadedLog& log, Io io);
-// Reads LOG and checks its header ("Not a Cs Log !" and 1 when rejected); 0
-// when the log is valid. The player list stays empty: for the commands that
-// do not use it.
-int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io);
-// LoadCheckedLog, then finds the log's players.
-int LoadValidLog(const std::string& path, LoadedLog& log, Io io);
+// What is looked for while the log is read: the players (in a valid log),
+// and the places of phrases the command's scans search for.
+struct ReadScans {
+  bool players = false;
+  std::vector<std::string_view> phrases;
+};
+
+// Reads LOG and its header; on failure tells why on standard error and
+// returns 2, else 0.
+int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
+// LoadLog, and a log whose header is not valid is rejected ("Not a Cs Log !"
+// and 1); 0 when the log is valid.
+int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
+// LoadCheckedLog with the log's players found.
+int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases = {});
 
 // Writes each line followed by a line feed, bytes unchanged.
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines);

@@ -65,7 +65,7 @@ int CmdChat(const Args& args, Io io) {
   if (!haveLog) return UsageError(io, "chat takes LOG");
 
   LoadedLog log;
-  if (const int rc = LoadValidLog(logPath, log, io); rc != 0) return rc;
+  if (const int rc = LoadValidLog(logPath, log, io, {kChatHitPhrase}); rc != 0) return rc;
   if (selectAll) log.players.SelectAll();
   // Names and the word are typed text: looked for in the log's encoding.
   if (!filters.findWord.empty()) {
@@ -81,7 +81,7 @@ int CmdChat(const Args& args, Io io) {
   // With a player selected, each hit makes its line on its own: the log is
   // decoded in ranges side by side.
   if (log.players.AnySelected()) {
-    PrintLines(io.out, ScanSideBySide(LogView(log.buffer), [&](const LogView& view, HitRange range) {
+    PrintLines(io.out, ScanSideBySide(log.View(), [&](const LogView& view, HitRange range) {
                  std::vector<std::string> lines;
                  DecodeChatIn(view, log.players, filters, range, lines);
                  return lines;
@@ -94,8 +94,8 @@ int CmdAmxChat(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "amx-chat takes LOG");
   LoadedLog log;
   // The AMX chat does not look at the player list.
-  if (const int rc = LoadCheckedLog(args[0], log, io); rc != 0) return rc;
-  PrintLines(io.out, ScanSideBySide(LogView(log.buffer),
+  if (const int rc = LoadCheckedLog(args[0], log, io, {false, {kAmxChatKey}}); rc != 0) return rc;
+  PrintLines(io.out, ScanSideBySide(log.View(),
                                     [](const LogView& view, HitRange range) { return ScanAmxChatIn(view, range); }));
   return 0;
 }

@@ -48,7 +48,11 @@ int ParseAndLoad(const Args& args, bool wordOption, std::size_t positionals, con
                  LoadedLog& log, Io io) {
   if (const std::string e = ParsePreviewArgs(args, wordOption, a); !e.empty()) return UsageError(io, e);
   if (a.positional.size() != positionals) return UsageError(io, usage);
-  return LoadLog(a.positional[0], log, io);
+  // The search's word is looked for while the log is read (as typed: in a
+  // log of another encoding its bytes differ, and the search reads the log).
+  ReadScans scans;
+  if (positionals == 2) scans.phrases.push_back(TrimBlanks(a.positional[1]));
+  return LoadLog(a.positional[0], log, io, scans);
 }
 
 }  // namespace
@@ -96,7 +100,7 @@ int CmdSearch(const Args& args, Io io) {
   if (!word.empty()) {
     const auto bytes = ArgumentAsLogBytes(word, log.buffer);
     // Each occurrence is tested on its own: the log is searched in ranges side by side.
-    answer = bytes ? SearchWordSideBySide(LogView(log.buffer), *bytes, static_cast<int>(a.mode))
+    answer = bytes ? SearchWordSideBySide(log.View(), *bytes, static_cast<int>(a.mode))
                    : std::string("Word Exists?: NO");
   }
   PrintLines(io.out, {answer});

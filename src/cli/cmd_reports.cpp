@@ -21,11 +21,8 @@ void PrintIndented(std::ostream& out, const std::vector<std::string>& lines) {
 int CmdScores(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "scores takes LOG");
   LoadedLog log;
-  if (const int rc = LoadLog(args[0], log, io); rc != 0) return rc;
   // The scores run on any buffer; the player list is there for a valid log only.
-  const LogView view(log.buffer);
-  log.header = ReadLogHeader(view);
-  if (log.header.valid) FindPlayersSideBySide(view, log.players);
+  if (const int rc = LoadLog(args[0], log, io, {true, {}}); rc != 0) return rc;
   const ScoresTable table = BuildScoresTable(LogView(log.buffer), log.players);
   PrintLines(io.out, {table.ctCaption});
   PrintIndented(io.out, table.ct);
@@ -38,8 +35,8 @@ int CmdCvars(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "cvars takes LOG");
   LoadedLog log;
   // The variables do not depend on the player list: no player finder.
-  if (const int rc = LoadCheckedLog(args[0], log, io); rc != 0) return rc;
-  PrintLines(io.out, ScanSideBySide(LogView(log.buffer),
+  if (const int rc = LoadCheckedLog(args[0], log, io, {false, {kServerVarPhrase}}); rc != 0) return rc;
+  PrintLines(io.out, ScanSideBySide(log.View(),
                                     [](const LogView& view, HitRange range) { return ScanServerVarsIn(view, range); }));
   return 0;
 }

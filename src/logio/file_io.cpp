@@ -87,10 +87,11 @@ void Prefault(char* dst, std::size_t from, std::size_t to) {
 }
 
 // Reads the first `size` bytes of the file into dst, in parts read side by
-// side when the file is big. Returns how many bytes from the start were read
-// without a gap: a part that came up short (the file was cut) ends the good
-// prefix, whatever the later parts read. Sets `err` on a read error.
-std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, int& err) {
+// side when the file is big, advancing the scans. Returns how many bytes from
+// the start were read without a gap: a part that came up short (the file was
+// cut) ends the good prefix, whatever the later parts read. Sets `err` on a
+// read error, and `scanned` when every part was read whole.
+std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, int& err, bool& scanned) {
   // One part per processor, none smaller than partBytes; parts start on page
   // boundaries.
   const std::size_t partBytes = std::max<std::size_t>(options.partBytes, 4096) / 4096 * 4096;
@@ -102,9 +103,14 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
     return std::pair{from, k + 1 == parts ? size : std::min(size, from + step)};
   };
 
+  std::vector<Pos> starts;
+  for (std::size_t k = 0; k < parts; ++k) starts.push_back(static_cast<Pos>(spanOf(k).first) + 1);
+  for (PartScan* scan : options.scans) scan->Begin(starts, static_cast<Pos>(size));
+
   std::vector<long long> got(parts, 0);
   // A part is taken in steps: a step's fresh pages are still in the cache
-  // when the copy from the file fills them.
+  // when the copy from the file fills them, and its bytes when the scans
+  // look at them.
   constexpr std::size_t kStep = 512 * 1024;
   auto readPart = [&](std::size_t k) {
     const auto [from, to] = spanOf(k);
@@ -118,6 +124,8 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
       }
       got[k] += r;
       if (static_cast<std::size_t>(r) < end - at) return;  // the file ends early
+      const LogView seen(std::string_view(dst, end));
+      for (PartScan* scan : options.scans) scan->Advance(k, seen);
     }
   };
   RunSideBySide(parts, readPart);
@@ -130,8 +138,12 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
     }
     const auto [from, to] = spanOf(k);
     have += static_cast<std::size_t>(got[k]);
-    if (static_cast<std::size_t>(got[k]) < to - from) break;
+    if (static_cast<std::size_t>(got[k]) < to - from) {
+      scanned = false;
+      return have;
+    }
   }
+  scanned = true;
   return have;
 }
 
@@ -158,6 +170,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
   std::string text;
   int err = 0;
   std::size_t have = 0;
+  bool scanned = false;
   try {
     // The buffer gets the file's size and room for the read that meets its
     // end: a buffer exactly the file's size would be grown (copied, its size
@@ -166,7 +179,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
 #if defined(__cpp_lib_string_resize_and_overwrite)
     text.resize_and_overwrite(size + kTailRoom, [&](char* dst, std::size_t n) {
       try {
-        have = ReadPrefix(fd, dst, size, options, err);
+        have = ReadPrefix(fd, dst, size, options, err, scanned);
       } catch (const std::exception&) {
         err = ENOMEM;
       }
@@ -174,7 +187,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
     });
 #else
     text.resize(size + kTailRoom);
-    have = ReadPrefix(fd, text.data(), size, options, err);
+    have = ReadPrefix(fd, text.data(), size, options, err, scanned);
 #endif
   } catch (const std::exception&) {
     ::close(fd);
@@ -207,7 +220,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
   } else {
     out = std::move(text);
   }
-  return {true, {}};
+  return {true, {}, scanned};
 }
 
 bool LoadTextFile(std::string& target, const std::string& path, bool append) {

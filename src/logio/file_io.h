@@ -6,11 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/parallel.h"
+
 namespace quillet {
 
 struct FileResult {
   bool ok = false;
   std::string error;  // the system's reason when !ok ("No such file or directory", ...)
+  // The scans that ran while the file was read saw every part whole: each
+  // needs only its Finish over the text read. Otherwise they must run again.
+  bool scanned = false;
 };
 
 // Reads the regular file at `path` whole, as bytes, into `out` (replaced, or
@@ -20,10 +25,14 @@ struct FileResult {
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append = false);
 
 // How a big file is read: in parts of at least `partBytes`, read side by
-// side by up to `maxParts` threads (0: one per processor, 8 at most).
+// side by up to `maxParts` threads (0: one per processor, 8 at most). The
+// `scans` are cut into the same parts and advanced by each part's thread as
+// its bytes come in, while they are still in the processor's cache.
+// Positions are the file's (1 is its first byte), also when appending.
 struct ReadOptions {
   std::size_t partBytes = std::size_t{16} << 20;
   unsigned maxParts = 0;
+  std::vector<PartScan*> scans;
 };
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append, const ReadOptions& options);
 

@@ -102,7 +102,7 @@ std::string SearchWordSideBySide(const LogView& buf, std::string_view word, int 
   std::atomic<bool> found{false};
   RunSideBySide(ranges.size(), [&](std::size_t k) {
     StopWhenFound stop(found);
-    if (FindPassingWord(LogView(buf.text()), needle, modeIndex, ranges[k], stop, {}) > 0) found = true;
+    if (FindPassingWord(buf.Anew(), needle, modeIndex, ranges[k], stop, {}) > 0) found = true;
   });
   return std::string(found ? kYes : kNo);
 }

@@ -10,7 +10,7 @@ std::vector<std::string> ScanServerVars(const LogView& buf, Progress& progress) 
 }
 
 std::vector<std::string> ScanServerVarsIn(const LogView& buf, HitRange range, Progress& progress) {
-  static const NoCaseNeedle kCvar(": Server cvar \"");
+  static const NoCaseNeedle kCvar(kServerVarPhrase);
   std::vector<std::string> lines;
   Pos p = range.from;
   while (p > 0) {

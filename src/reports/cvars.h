@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/progress.h"
@@ -21,5 +22,7 @@ std::vector<std::string> ScanServerVars(const LogView& buf, Progress& progress =
 // The lines of the occurrences that start in `range`, with the same steps and
 // no set-up: the whole scan is the scan of buf.Whole() between Begin and End.
 std::vector<std::string> ScanServerVarsIn(const LogView& buf, HitRange range, Progress& progress = NoProgress());
+// The phrase the scan searches for (letter case ignored).
+inline constexpr std::string_view kServerVarPhrase = ": Server cvar \"";
 
 }  // namespace quillet

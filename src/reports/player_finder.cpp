@@ -1,8 +1,10 @@
 #include "reports/player_finder.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/parallel.h"
@@ -135,27 +137,33 @@ void FindPlayersIn(const LogView& buf, HitRange range, PlayerList& players, Find
 // line's name, or an item that begins its text, then begins this text too,
 // since no name holds a "<" followed by a digit. Lines without a name, or with
 // a blank one, add nothing to a list that holds a name, and are left out.
-std::vector<Pos> LinesWithNewNames(const LogView& buf, HitRange range) {
-  std::vector<Pos> lines;
-  PlayerList seen;  // each kept line's name and the "<" after it
-  KnownNames known;
-  std::string key;
-  ForEachNameText(buf, range, NoProgress(), [&](Pos p, std::string_view window, std::string_view nameText) {
-    if (known.Begins(nameText)) return;
-    const std::size_t listed = seen.ShortestItemBeginning(nameText);
-    if (listed != std::string_view::npos) {
-      known.Remember(nameText, listed);
-      return;
-    }
-    const std::optional<std::string_view> name = NameOfLine(window);
-    if (!name || TrimBlanks(*name).empty()) return;
-    key.assign(*name);
-    key += '<';
-    seen.Add(key);
-    lines.push_back(p);
-  });
-  return lines;
-}
+// A range may be gathered in pieces, one after the other.
+class LinesWithNewNames {
+ public:
+  void Gather(const LogView& buf, HitRange range) {
+    ForEachNameText(buf, range, NoProgress(), [&](Pos p, std::string_view window, std::string_view nameText) {
+      if (known_.Begins(nameText)) return;
+      const std::size_t listed = seen_.ShortestItemBeginning(nameText);
+      if (listed != std::string_view::npos) {
+        known_.Remember(nameText, listed);
+        return;
+      }
+      const std::optional<std::string_view> name = NameOfLine(window);
+      if (!name || TrimBlanks(*name).empty()) return;
+      key_.assign(*name);
+      key_ += '<';
+      seen_.Add(key_);
+      lines_.push_back(p);
+    });
+  }
+  const std::vector<Pos>& lines() const { return lines_; }
+
+ private:
+  std::vector<Pos> lines_;
+  PlayerList seen_;  // each kept line's name and the "<" after it
+  KnownNames known_;
+  std::string key_;
+};
 
 }  // namespace
 
@@ -166,39 +174,62 @@ void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress) {
   progress.End();
 }
 
-void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t parts, Pos minBytes) {
-  const std::vector<HitRange> ranges = CutIntoRanges(buf, parts, minBytes);
-  if (ranges.size() == 1 || !players.empty()) {
-    FindPlayers(buf, players);
-    return;
-  }
-  // The first range runs the finder itself; the others meanwhile gather the
-  // lines that may add a name.
+// The first part runs the finder itself; the others meanwhile gather the
+// lines that may add a name, which Finished takes in order.
+struct PlayerFinderScan::Parts {
   FinderState state;
-  std::vector<std::vector<Pos>> candidates(ranges.size());
-  RunSideBySide(ranges.size(), [&](std::size_t k) {
-    if (k == 0) {
-      FindPlayersIn(LogView(buf.text()), ranges[0], players, state, NoProgress());
-    } else {
-      candidates[k] = LinesWithNewNames(LogView(buf.text()), ranges[k]);
-    }
-  });
-  for (std::size_t k = 1; k < ranges.size(); ++k) {
-    if (players.empty()) {
+  std::vector<LinesWithNewNames> gathered;
+};
+
+PlayerFinderScan::PlayerFinderScan() = default;
+PlayerFinderScan::~PlayerFinderScan() = default;
+
+Pos PlayerFinderScan::Reach() const { return kWindow; }
+
+void PlayerFinderScan::Started(std::size_t parts, Pos) {
+  parts_ = std::make_unique<Parts>();
+  parts_->gathered.resize(parts);
+  players_.Clear();
+}
+
+void PlayerFinderScan::Visit(std::size_t part, const LogView& view, HitRange range) {
+  if (part == 0) {
+    FindPlayersIn(view, range, players_, parts_->state, NoProgress());
+  } else {
+    parts_->gathered[part].Gather(view, range);
+  }
+}
+
+void PlayerFinderScan::Finished(const LogView& buf) {
+  const std::string_view text = buf.text();
+  for (std::size_t k = 1; k < parts_->gathered.size(); ++k) {
+    if (players_.empty()) {
       // The list is still empty: after a blank name the finder's previous
       // name is a marker that no listed name stands behind, and the lines it
       // skips are not the ones the gathering leaves out. The finder itself
-      // reads this range.
-      FindPlayersIn(buf, ranges[k], players, state, NoProgress());
+      // reads this part.
+      FindPlayersIn(buf, PartRange(k, buf.Length()), players_, parts_->state, NoProgress());
       continue;
     }
-    const std::string_view text = buf.text();
-    for (const Pos p : candidates[k]) {
+    for (const Pos p : parts_->gathered[k].lines()) {
       const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
       const std::string_view nameText = window.substr(static_cast<std::size_t>(kNameAt - 1));
-      if (!players.AnyItemBegins(nameText)) players.Add(std::string(*NameOfLine(window)));
+      if (!players_.AnyItemBegins(nameText)) players_.Add(std::string(*NameOfLine(window)));
     }
   }
+  parts_.reset();
+}
+
+PlayerList PlayerFinderScan::TakePlayers() { return std::exchange(players_, PlayerList()); }
+
+void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t parts, Pos minBytes) {
+  if (!players.empty() || CutIntoRanges(buf, parts, minBytes).size() == 1) {
+    FindPlayers(buf, players);
+    return;
+  }
+  PlayerFinderScan scan;
+  scan.Run(buf, parts, minBytes);
+  players = scan.TakePlayers();
 }
 
 }  // namespace quillet

@@ -1,6 +1,7 @@
 // The player finder: the names of the players who appear in the log.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "shell/lists.h"
@@ -27,5 +28,26 @@ void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress = N
 // already holds names is filled by FindPlayers.
 void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t parts = ProcessorsToUse(),
                            Pos minBytes = kMinRangeBytes);
+
+// The finder cut into parts (while the log is read, say): the same names in
+// the same list as FindPlayers over the whole buffer, no progress.
+class PlayerFinderScan : public PartScan {
+ public:
+  PlayerFinderScan();
+  ~PlayerFinderScan() override;
+  // After Finish: the list.
+  PlayerList TakePlayers();
+
+ protected:
+  void Visit(std::size_t part, const LogView& view, HitRange range) override;
+  Pos Reach() const override;
+  void Started(std::size_t parts, Pos length) override;
+  void Finished(const LogView& buf) override;
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  PlayerList players_;
+};
 
 }  // namespace quillet

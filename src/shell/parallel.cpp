@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace quillet {
 
@@ -52,7 +53,7 @@ std::vector<std::string> ScanSideBySide(
     std::size_t parts, Pos minBytes) {
   const std::vector<HitRange> ranges = CutIntoRanges(buf, parts, minBytes);
   std::vector<std::vector<std::string>> found(ranges.size());
-  RunSideBySide(ranges.size(), [&](std::size_t k) { found[k] = scan(LogView(buf.text()), ranges[k]); });
+  RunSideBySide(ranges.size(), [&](std::size_t k) { found[k] = scan(buf.Anew(), ranges[k]); });
   std::vector<std::string> lines = std::move(found[0]);
   std::size_t total = 0;
   for (const auto& part : found) total += part.size();
@@ -62,5 +63,88 @@ std::vector<std::string> ScanSideBySide(
   }
   return lines;
 }
+
+void PartScan::Begin(std::vector<Pos> starts, Pos length) {
+  if (starts.empty()) starts.push_back(1);
+  starts_ = std::move(starts);
+  next_ = starts_;
+  Started(starts_.size(), length);
+}
+
+HitRange PartScan::PartRange(std::size_t part, Pos length) const {
+  const Pos to = part + 1 < starts_.size() ? starts_[part + 1] : length + 1;
+  return {starts_[part], std::max(starts_[part], to)};
+}
+
+void PartScan::Advance(std::size_t part, const LogView& seen) {
+  if (part >= next_.size()) return;
+  HitRange range = PartRange(part, seen.Length());
+  if (part + 1 == starts_.size()) range.to = seen.Length() + 1;  // the rest may still come
+  // A hit at p reads up to p + Reach() - 1, which must be in.
+  range.from = next_[part];
+  range.to = std::min(range.to, seen.Length() - Reach() + 2);
+  if (range.to <= range.from) return;
+  Visit(part, seen, range);
+  next_[part] = range.to;
+}
+
+void PartScan::Finish(const LogView& buf) {
+  if (starts_.empty()) Begin({1}, buf.Length());  // not begun (or already finished): one part
+  for (std::size_t k = 0; k < starts_.size(); ++k) {
+    HitRange range = PartRange(k, buf.Length());
+    range.from = std::max(range.from, next_[k]);
+    if (range.from < range.to) Visit(k, buf, range);
+    next_[k] = range.to;
+  }
+  Finished(buf);
+  starts_.clear();
+  next_.clear();
+}
+
+void PartScan::Run(const LogView& buf, std::size_t parts, Pos minBytes) {
+  std::vector<Pos> starts;
+  for (const HitRange& r : CutIntoRanges(buf, parts, minBytes)) starts.push_back(r.from);
+  Begin(std::move(starts), buf.Length());
+  RunSideBySide(Parts(), [&](std::size_t k) { Advance(k, buf.Anew()); });
+  Finish(buf);
+}
+
+void PhraseScan::Started(std::size_t parts, Pos length) {
+  // At most one hit for every 256 bytes of the log, and a million for a
+  // small one: 8 bytes a hit.
+  const std::size_t most = std::max<std::size_t>(std::size_t{1} << 20, static_cast<std::size_t>(length) / 256);
+  most_ = most / parts + 1;
+  hits_.assign(parts, {});
+  givenUp_.assign(parts, 0);
+  result_.reset();
+}
+
+void PhraseScan::Visit(std::size_t part, const LogView& view, HitRange range) {
+  if (givenUp_[part] || needle_.size() == 0) return;
+  std::vector<Pos>& hits = hits_[part];
+  for (Pos p = view.FindNoCase(needle_, range.from, range.to); p != 0; p = view.FindNoCase(needle_, p + 1, range.to)) {
+    if (hits.size() == most_) {
+      givenUp_[part] = 1;
+      hits = {};
+      return;
+    }
+    hits.push_back(p);
+  }
+}
+
+void PhraseScan::Finished(const LogView&) {
+  if (needle_.size() == 0 || std::find(givenUp_.begin(), givenUp_.end(), 1) != givenUp_.end()) return;
+  KnownHits known{std::string(needle_.folded()), {}};
+  std::size_t total = 0;
+  for (const auto& h : hits_) total += h.size();
+  known.at.reserve(total);
+  for (auto& h : hits_) {
+    known.at.insert(known.at.end(), h.begin(), h.end());
+    h = {};
+  }
+  result_ = std::move(known);
+}
+
+std::optional<KnownHits> PhraseScan::TakeHits() { return std::exchange(result_, std::nullopt); }
 
 }  // namespace quillet

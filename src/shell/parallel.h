@@ -3,8 +3,10 @@
 // which are cut into ranges of hit positions and joined again in order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,5 +40,67 @@ std::vector<HitRange> CutIntoRanges(const LogView& buf, std::size_t parts, Pos m
 std::vector<std::string> ScanSideBySide(
     const LogView& buf, const std::function<std::vector<std::string>(const LogView&, HitRange)>& scan,
     std::size_t parts = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
+
+// A scan cut into parts whose hits are visited as the bytes they need come
+// in: the parts of a file being read, each on its own thread, while their
+// bytes are still in the processor's cache. Part k holds the hits from its
+// start to the next part's start; the last part runs to the end of the buffer,
+// whatever length the buffer turns out to have.
+class PartScan {
+ public:
+  virtual ~PartScan() = default;
+  // Starts afresh with parts that start at `starts` (ascending, the first 1);
+  // `length` is the buffer's expected length.
+  void Begin(std::vector<Pos> starts, Pos length);
+  std::size_t Parts() const { return next_.size(); }
+  // Visits the hits of part `part` not visited yet whose bytes all lie in
+  // `seen`, a view of the buffer's first bytes (what has been read of it). It
+  // reads nothing before the part's start, so that calls for other parts can
+  // run side by side while their bytes are still being written.
+  void Advance(std::size_t part, const LogView& seen);
+  // Visits what is left of every part, in order, over the whole buffer, and
+  // ends the scan (a scan not begun is the whole buffer as one part).
+  void Finish(const LogView& buf);
+  // The whole scan of `buf`: its parts side by side, then Finish.
+  void Run(const LogView& buf, std::size_t parts = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
+
+ protected:
+  // The hits of part `part` in `range`, in order; the scan may read from the
+  // range's first position to Reach() - 1 bytes after its last one.
+  virtual void Visit(std::size_t part, const LogView& view, HitRange range) = 0;
+  virtual Pos Reach() const = 0;
+  // Called by Begin, with the parts' count, and by Finish once every hit is visited.
+  virtual void Started(std::size_t parts, Pos length) = 0;
+  virtual void Finished(const LogView& buf) = 0;
+  // The hits of part `part` in a buffer of `length` bytes.
+  HitRange PartRange(std::size_t part, Pos length) const;
+
+ private:
+  std::vector<Pos> starts_;
+  std::vector<Pos> next_;  // each part's first hit not visited yet
+};
+
+// Every occurrence of a phrase (ASCII letter case ignored), gathered part by
+// part. A phrase that turns out to be too common for a list of modest size
+// is given up: the searches then read the buffer as they would without it.
+class PhraseScan : public PartScan {
+ public:
+  explicit PhraseScan(std::string_view phrase) : needle_(phrase) {}
+  // After Finish: the list, unless the phrase was given up.
+  std::optional<KnownHits> TakeHits();
+
+ protected:
+  void Visit(std::size_t part, const LogView& view, HitRange range) override;
+  Pos Reach() const override { return std::max<Pos>(1, static_cast<Pos>(needle_.size())); }
+  void Started(std::size_t parts, Pos length) override;
+  void Finished(const LogView& buf) override;
+
+ private:
+  NoCaseNeedle needle_;
+  std::size_t most_ = 0;  // the most hits a part may keep
+  std::vector<std::vector<Pos>> hits_;
+  std::vector<char> givenUp_;
+  std::optional<KnownHits> result_;
+};
 
 }  // namespace quillet

@@ -253,9 +253,32 @@ Pos LogView::Find(std::string_view needle, Pos from) const {
   return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
 }
 
+namespace {
+constexpr std::ptrdiff_t kPrefetchAhead = 8;
+}  // namespace
+
 Pos LogView::FindNoCase(const NoCaseNeedle& needle, Pos from, Pos before) const {
   const Pos f = std::max<Pos>(from, 1);
   if (f > Length() + 1 || f >= before) return 0;
+  if (known_ != nullptr) {
+    for (const KnownHits& k : *known_) {
+      if (k.folded != needle.folded()) continue;
+      // Scans move forward: the look-up goes on from the last answer.
+      auto it = k.at.begin();
+      if (cursorList_ == &k && cursor_ <= k.at.size() && (cursor_ == 0 || k.at[cursor_ - 1] < f)) it += cursor_;
+      for (int n = 0; n < 8 && it != k.at.end() && *it < f; ++n) ++it;
+      if (it != k.at.end() && *it < f) it = std::lower_bound(it, k.at.end(), f);
+      cursorList_ = &k;
+      cursor_ = static_cast<std::size_t>(it - k.at.begin());
+      if (k.at.end() - it > kPrefetchAhead) {
+        // The scan will read around a later hit soon: ask for its line now,
+        // as a search streaming through the buffer would have had it.
+        const char* ahead = text_.data() + (it[kPrefetchAhead] - 1);
+        for (int line = -2; line <= 1; ++line) __builtin_prefetch(ahead + line * 64);
+      }
+      return it != k.at.end() && *it < before ? *it : 0;
+    }
+  }
   // The bytes that hold exactly the occurrences starting before `before`.
   const Pos held = std::min<Pos>(Length(), before - 2 + static_cast<Pos>(needle.size()));
   const std::size_t at = needle.FindIn(text_.substr(0, static_cast<std::size_t>(held)), static_cast<std::size_t>(f - 1));

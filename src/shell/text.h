@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet {
 
@@ -35,6 +36,7 @@ class NoCaseNeedle {
  public:
   explicit NoCaseNeedle(std::string_view needle);
   std::string_view text() const { return text_; }
+  std::string_view folded() const { return folded_; }
   std::size_t size() const { return text_.size(); }
 
   // 0-based offset of the first occurrence at or after `from`, or npos.
@@ -62,11 +64,23 @@ struct HitRange {
   Pos to = 1;
 };
 
+// Where one phrase occurs in a buffer, found beforehand (while the log was
+// read): a search for it becomes a look-up.
+struct KnownHits {
+  std::string folded;   // the phrase, ASCII letters in lower case
+  std::vector<Pos> at;  // the position of every occurrence, ascending
+};
+
 // A read-only view of the log buffer with 1-based positions.
 class LogView {
  public:
   LogView() = default;
   explicit LogView(std::string_view text) : text_(text) {}
+  // A view whose FindNoCase answers from `known` for the phrases it holds;
+  // each list must hold every occurrence of its phrase in `text`.
+  LogView(std::string_view text, const std::vector<KnownHits>* known) : text_(text), known_(known) {}
+  // The same buffer and lists, no walk remembered: a view for a scan of its own.
+  LogView Anew() const { return LogView(text_, known_); }
 
   std::string_view text() const { return text_; }
   Pos Length() const { return static_cast<Pos>(text_.size()); }
@@ -118,6 +132,9 @@ class LogView {
     Pos result = -1;  // where it stopped
   };
   std::string_view text_;
+  const std::vector<KnownHits>* known_ = nullptr;
+  mutable const KnownHits* cursorList_ = nullptr;  // the list of the last look-up
+  mutable std::size_t cursor_ = 0;                 // and its answer's index there
   mutable Walk back_[24];
   mutable Walk forward_[24];
 };
