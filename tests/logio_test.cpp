@@ -60,22 +60,23 @@ TEST(LoadTextFile, ReadsAFileLargerThanOneReadChunk) {
   EXPECT_EQ(target, big);
 }
 
-// A big file is read in parts side by side; each part must land at its own
-// offset, whatever the size is against the parts and the page size.
+// A big file is read in parts by threads side by side, each thread taking the
+// next part; each part must land at its own offset, whatever the size is
+// against the parts and the page size.
 TEST(LoadTextFile, ReadsEveryPartInItsPlace) {
   struct Case {
     std::size_t size;
     std::size_t partBytes;
-    unsigned maxParts;
+    unsigned maxThreads;
   };
   const Case cases[] = {
-      {4096 * 8, 4096, 4},       // parts end on page boundaries
+      {4096 * 8, 4096, 4},       // 8 parts for 4 threads, ending on page boundaries
       {4096 * 8 + 1, 4096, 4},   // one byte more for the last part
-      {4096 * 7 - 3, 4096, 3},   // the last part shorter than the others
-      {50'000, 4096, 16},        // more parts than processors
+      {4096 * 7 - 3, 4096, 3},   // the last part takes what is left after 5 whole ones
+      {50'000, 4096, 16},        // more threads than processors
       {4095, 4096, 4},           // smaller than one part: one read
       {100'000, 1, 5},           // a part size below a page counts as a page
-      {3 * 1024 * 1024 + 5, 1 << 20, 0},  // one part per processor
+      {3 * 1024 * 1024 + 5, 1 << 20, 0},  // a thread per processor
       {1'300'007, 1 << 20, 1},    // one part read in several steps, the last one short
   };
   for (const Case& c : cases) {
@@ -90,10 +91,10 @@ TEST(LoadTextFile, ReadsEveryPartInItsPlace) {
     bytes.resize(c.size);
     const std::string path = WriteTempFile("load/parts.log", bytes);
     std::string target = "old";
-    ASSERT_TRUE(ReadWholeFile(path, target, false, ReadOptions{c.partBytes, c.maxParts, {}}).ok) << c.size;
+    ASSERT_TRUE(ReadWholeFile(path, target, false, ReadOptions{c.partBytes, c.maxThreads, {}}).ok) << c.size;
     EXPECT_TRUE(target == bytes) << c.size << " bytes in parts of " << c.partBytes;
     std::string appended = "before|";
-    ASSERT_TRUE(ReadWholeFile(path, appended, true, ReadOptions{c.partBytes, c.maxParts, {}}).ok);
+    ASSERT_TRUE(ReadWholeFile(path, appended, true, ReadOptions{c.partBytes, c.maxThreads, {}}).ok);
     EXPECT_TRUE(appended == "before|" + bytes) << c.size;
   }
 }

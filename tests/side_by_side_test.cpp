@@ -180,18 +180,23 @@ TEST(SideBySide, RangesCoverTheBufferOnce) {
   EXPECT_EQ(empty[0].to, 1);
 }
 
-TEST(SideBySide, EveryJobRunsAndAFailureReachesTheCaller) {
-  std::atomic<int> ran{0};
-  RunSideBySide(5, [&](std::size_t) { ++ran; });
-  EXPECT_EQ(ran, 5);
-  ran = 0;
-  EXPECT_THROW(RunSideBySide(4,
-                             [&](std::size_t k) {
-                               ++ran;
-                               if (k == 2) throw std::runtime_error("part 2");
-                             }),
-               std::runtime_error);
-  EXPECT_EQ(ran, 4);  // the others ran to their end first
+TEST(SideBySide, EveryJobRunsOnceAndAFailureReachesTheCaller) {
+  // A thread for each job, and fewer threads taking the jobs in turn.
+  for (const std::size_t threads : {0, 1, 3, 40}) {
+    std::vector<std::atomic<int>> ran(20);
+    RunSideBySide(ran.size(), [&](std::size_t k) { ++ran[k]; }, threads);
+    for (std::size_t k = 0; k < ran.size(); ++k) EXPECT_EQ(ran[k], 1) << "job " << k << ", " << threads << " threads";
+    std::atomic<int> count{0};
+    EXPECT_THROW(RunSideBySide(
+                     6,
+                     [&](std::size_t k) {
+                       ++count;
+                       if (k == 2) throw std::runtime_error("job 2");
+                     },
+                     threads),
+                 std::runtime_error);
+    EXPECT_EQ(count, 6) << threads;  // the others ran to their end first
+  }
 }
 
 // Every occurrence of a phrase, found by the plain search.
@@ -285,20 +290,23 @@ TEST(ScanWhileRead, TheFileReadAdvancesItsScans) {
   std::string text;
   while (text.size() < 1'200'000) text += TrickyLog();  // a part is read in steps of 512 KiB
   const std::string path = test::WriteTempFile("scan-while-read/log.log", text);
-  for (const unsigned parts : {1u, 2u, 7u}) {
+  // One part read in steps; two parts, each read in steps, by one thread and
+  // by two; many parts for three threads.
+  const std::pair<std::size_t, unsigned> reads[] = {{1 << 21, 1}, {600 << 10, 1}, {600 << 10, 2}, {64 << 10, 3}};
+  for (const auto& [partBytes, threads] : reads) {
     PhraseScan say("say");
     PlayerFinderScan finder;
     std::string read;
-    const FileResult r = ReadWholeFile(path, read, false, ReadOptions{4096, parts, {&say, &finder}});
+    const FileResult r = ReadWholeFile(path, read, false, ReadOptions{partBytes, threads, {&say, &finder}});
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(r.scanned);
     ASSERT_EQ(read, text);
     say.Finish(LogView(read));
     finder.Finish(LogView(read));
-    EXPECT_EQ(say.TakeHits()->at, Occurrences(text, "say")) << parts;
+    EXPECT_EQ(say.TakeHits()->at, Occurrences(text, "say")) << partBytes << " " << threads;
     PlayerList players;
     FindPlayers(LogView(text), players);
-    EXPECT_EQ(finder.TakePlayers().items(), players.items()) << parts;
+    EXPECT_EQ(finder.TakePlayers().items(), players.items()) << partBytes << " " << threads;
   }
   // A file whose size says 0 but holds bytes: all of them come after the parts.
   PhraseScan name("Name:");

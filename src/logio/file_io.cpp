@@ -92,15 +92,16 @@ void Prefault(char* dst, std::size_t from, std::size_t to) {
 // cut) ends the good prefix, whatever the later parts read. Sets `err` on a
 // read error, and `scanned` when every part was read whole.
 std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, int& err, bool& scanned) {
-  // One part per processor, none smaller than partBytes; parts start on page
-  // boundaries.
-  const std::size_t partBytes = std::max<std::size_t>(options.partBytes, 4096) / 4096 * 4096;
-  std::size_t parts = options.maxParts != 0 ? options.maxParts : ProcessorsToUse();
-  parts = std::max<std::size_t>(1, std::min(parts, size / partBytes));
-  const std::size_t step = (size / parts + 4095) / 4096 * 4096;
+  // A few parts for each thread, none smaller than partBytes, the last one
+  // taking the rest; they start on page boundaries. The threads take them in
+  // turn: one that the system slows down takes fewer.
+  const std::size_t threadsWanted = options.maxThreads != 0 ? options.maxThreads : ProcessorsToUse();
+  const std::size_t smallest = std::max<std::size_t>(options.partBytes, 4096);
+  const std::size_t parts = std::clamp<std::size_t>(size / smallest, 1, threadsWanted * kRangesPerThread);
+  const std::size_t partBytes = size / parts / 4096 * 4096;
+  const std::size_t threads = std::min(threadsWanted, parts);
   auto spanOf = [&](std::size_t k) {
-    const std::size_t from = std::min(size, k * step);
-    return std::pair{from, k + 1 == parts ? size : std::min(size, from + step)};
+    return std::pair{k * partBytes, k + 1 == parts ? size : (k + 1) * partBytes};
   };
 
   std::vector<Pos> starts;
@@ -128,7 +129,7 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
       for (PartScan* scan : options.scans) scan->Advance(k, seen);
     }
   };
-  RunSideBySide(parts, readPart);
+  RunSideBySide(parts, readPart, threads);
 
   std::size_t have = 0;
   for (std::size_t k = 0; k < parts; ++k) {

@@ -24,14 +24,15 @@ struct FileResult {
 // opened for reading only.
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append = false);
 
-// How a big file is read: in parts of at least `partBytes`, read side by
-// side by up to `maxParts` threads (0: one per processor, 8 at most). The
-// `scans` are cut into the same parts and advanced by each part's thread as
-// its bytes come in, while they are still in the processor's cache.
-// Positions are the file's (1 is its first byte), also when appending.
+// How a big file is read: in a few parts for each of up to `maxThreads`
+// threads (0: one per processor, 8 at most), none smaller than `partBytes`,
+// read side by side, each thread taking the next part not yet taken. The `scans`
+// are cut into the same parts and advanced by each part's thread as its bytes
+// come in, while they are still in the processor's cache. Positions are the
+// file's (1 is its first byte), also when appending.
 struct ReadOptions {
-  std::size_t partBytes = std::size_t{16} << 20;
-  unsigned maxParts = 0;
+  std::size_t partBytes = std::size_t{8} << 20;
+  unsigned maxThreads = 0;
   std::vector<PartScan*> scans;
 };
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append, const ReadOptions& options);

@@ -89,7 +89,8 @@ Pos FindPassingWord(const LogView& buf, const NoCaseNeedle& needle, int modeInde
                     Progress& progress, std::string_view caption);
 
 // The word search's answer, "Word Exists?: YES" or "Word Exists?: NO", with
-// the buffer cut into `parts` ranges searched side by side; no progress.
+// the buffer cut into ranges searched side by side on `parts` threads; no
+// progress.
 std::string SearchWordSideBySide(const LogView& buf, std::string_view word, int modeIndex,
                                  std::size_t parts = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
 

@@ -98,12 +98,15 @@ class StopWhenFound : public Progress {
 std::string SearchWordSideBySide(const LogView& buf, std::string_view word, int modeIndex, std::size_t parts,
                                  Pos minBytes) {
   const NoCaseNeedle needle(TrimBlanks(word));
-  const std::vector<HitRange> ranges = CutIntoRanges(buf, parts, minBytes);
+  const std::vector<HitRange> ranges = CutIntoRanges(buf, parts * kRangesPerThread, minBytes);
   std::atomic<bool> found{false};
-  RunSideBySide(ranges.size(), [&](std::size_t k) {
-    StopWhenFound stop(found);
-    if (FindPassingWord(buf.Anew(), needle, modeIndex, ranges[k], stop, {}) > 0) found = true;
-  });
+  RunSideBySide(
+      ranges.size(),
+      [&](std::size_t k) {
+        StopWhenFound stop(found);
+        if (FindPassingWord(buf.Anew(), needle, modeIndex, ranges[k], stop, {}) > 0) found = true;
+      },
+      parts);
   return std::string(found ? kYes : kNo);
 }
 

@@ -1,6 +1,8 @@
 #include "reports/player_finder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,19 +36,29 @@ namespace {
 class KnownNames {
  public:
   bool Begins(std::string_view text) const {
+    if (slots_.empty()) return false;
     const std::string& s = slots_[Slot(text)];
     return !s.empty() && text.substr(0, s.size()) == s;
   }
-  void Remember(std::string_view text, std::size_t length) { slots_[Slot(text)].assign(text.substr(0, length)); }
+  void Remember(std::string_view text, std::size_t length) {
+    if (slots_.empty()) slots_.resize(kSlots);  // made when first needed: a log read in many parts has one per part
+    slots_[Slot(text)].assign(text.substr(0, length));
+  }
 
  private:
   static constexpr std::size_t kSlots = 4096;
+  // The slot of a text: its first 16 bytes (fewer in a short text), which
+  // hold the whole name of most lines, or its start and the user id: names
+  // that differ only after their first few bytes ("(1)Player 24" and
+  // "(1)Player 48") do not take turns in one slot.
   static std::size_t Slot(std::string_view text) {
-    std::size_t h = text.size() < 4 ? text.size() : 0;
-    for (std::size_t i = 0; i < 4 && i < text.size(); ++i) h = h * 131 + static_cast<unsigned char>(text[i]);
-    return (h ^ (h >> 12)) % kSlots;
+    std::uint64_t head[2] = {0, 0};
+    const std::size_t n = std::min<std::size_t>(text.size(), sizeof head);
+    std::memcpy(head, text.data(), n);
+    const std::uint64_t h = (head[0] * 0x9E3779B97F4A7C15ull) ^ (head[1] * 0xC2B2AE3D27D4EB4Full) ^ n;
+    return static_cast<std::size_t>(h >> 52) % kSlots;
   }
-  std::vector<std::string> slots_ = std::vector<std::string>(kSlots);
+  std::vector<std::string> slots_;
 };
 
 // The name of a line: from the name's first character up to the first "<"

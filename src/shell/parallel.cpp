@@ -1,6 +1,7 @@
 #include "shell/parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <iterator>
 #include <system_error>
@@ -9,25 +10,29 @@
 
 namespace quillet {
 
-void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& job) {
+void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& job, std::size_t threads) {
   std::vector<std::exception_ptr> failed(count);
-  auto run = [&](std::size_t k) {
-    try {
-      job(k);
-    } catch (...) {
-      failed[k] = std::current_exception();
+  std::atomic<std::size_t> next{0};
+  auto run = [&] {
+    for (std::size_t k = next++; k < count; k = next++) {
+      try {
+        job(k);
+      } catch (...) {
+        failed[k] = std::current_exception();
+      }
     }
   };
+  if (threads == 0 || threads > count) threads = count;
   std::vector<std::thread> helpers;
-  helpers.reserve(count);
-  for (std::size_t k = 1; k < count; ++k) {
+  helpers.reserve(threads);
+  for (std::size_t t = 1; t < threads; ++t) {
     try {
-      helpers.emplace_back(run, k);
+      helpers.emplace_back(run);
     } catch (const std::system_error&) {
-      run(k);  // no thread to be had: this one does the job itself
+      break;  // no thread to be had: the others take the jobs
     }
   }
-  if (count > 0) run(0);
+  run();
   for (std::thread& t : helpers) t.join();
   for (const std::exception_ptr& e : failed) {
     if (e) std::rethrow_exception(e);
@@ -51,9 +56,11 @@ std::vector<HitRange> CutIntoRanges(const LogView& buf, std::size_t parts, Pos m
 std::vector<std::string> ScanSideBySide(
     const LogView& buf, const std::function<std::vector<std::string>(const LogView&, HitRange)>& scan,
     std::size_t parts, Pos minBytes) {
-  const std::vector<HitRange> ranges = CutIntoRanges(buf, parts, minBytes);
+  // A few ranges for each thread, taken in turn: a thread the system slows
+  // down takes fewer.
+  const std::vector<HitRange> ranges = CutIntoRanges(buf, parts * kRangesPerThread, minBytes);
   std::vector<std::vector<std::string>> found(ranges.size());
-  RunSideBySide(ranges.size(), [&](std::size_t k) { found[k] = scan(buf.Anew(), ranges[k]); });
+  RunSideBySide(ranges.size(), [&](std::size_t k) { found[k] = scan(buf.Anew(), ranges[k]); }, parts);
   std::vector<std::string> lines = std::move(found[0]);
   std::size_t total = 0;
   for (const auto& part : found) total += part.size();
@@ -112,19 +119,19 @@ void PartScan::Run(const LogView& buf, std::size_t parts, Pos minBytes) {
 void PhraseScan::Started(std::size_t parts, Pos length) {
   // At most one hit for every 256 bytes of the log, and a million for a
   // small one: 8 bytes a hit.
-  const std::size_t most = std::max<std::size_t>(std::size_t{1} << 20, static_cast<std::size_t>(length) / 256);
-  most_ = most / parts + 1;
+  most_ = std::max<std::size_t>(std::size_t{1} << 20, static_cast<std::size_t>(std::max<Pos>(0, length)) / 256);
+  kept_ = 0;
+  givenUp_ = false;
   hits_.assign(parts, {});
-  givenUp_.assign(parts, 0);
   result_.reset();
 }
 
 void PhraseScan::Visit(std::size_t part, const LogView& view, HitRange range) {
-  if (givenUp_[part] || needle_.size() == 0) return;
+  if (givenUp_ || needle_.size() == 0) return;
   std::vector<Pos>& hits = hits_[part];
   for (Pos p = view.FindNoCase(needle_, range.from, range.to); p != 0; p = view.FindNoCase(needle_, p + 1, range.to)) {
-    if (hits.size() == most_) {
-      givenUp_[part] = 1;
+    if (kept_.fetch_add(1, std::memory_order_relaxed) >= most_) {
+      givenUp_ = true;
       hits = {};
       return;
     }
@@ -133,7 +140,10 @@ void PhraseScan::Visit(std::size_t part, const LogView& view, HitRange range) {
 }
 
 void PhraseScan::Finished(const LogView&) {
-  if (needle_.size() == 0 || std::find(givenUp_.begin(), givenUp_.end(), 1) != givenUp_.end()) return;
+  if (needle_.size() == 0 || givenUp_) {
+    hits_.clear();
+    return;
+  }
   KnownHits known{std::string(needle_.folded()), {}};
   std::size_t total = 0;
   for (const auto& h : hits_) total += h.size();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -15,11 +16,13 @@
 
 namespace quillet {
 
-// Runs job(0) .. job(count - 1) side by side: job 0 on the calling thread, the
-// others on threads of their own (on the calling thread too when the system
-// has no thread to give). Returns when all are done; an exception thrown by a
-// job is thrown again here, after every job has ended.
-void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& job);
+// Runs job(0) .. job(count - 1) side by side on `threads` threads, the
+// calling one included (0: a thread for each job). Each thread takes the next
+// job not yet taken, in order, so a thread that the system slows down takes
+// fewer. When the system has no thread to give, the calling thread does the
+// jobs. Returns when all are done; an exception thrown by a job is thrown
+// again here, after every job has ended.
+void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& job, std::size_t threads = 0);
 
 // The processors to use: one per core, 8 at most (the memory's bandwidth is
 // shared), at least 1.
@@ -27,16 +30,18 @@ std::size_t ProcessorsToUse();
 
 // Below this a log is scanned as one range: a thread costs more than it saves.
 inline constexpr Pos kMinRangeBytes = Pos{8} << 20;
+// The ranges cut for each thread of a scan side by side.
+inline constexpr std::size_t kRangesPerThread = 4;
 
 // The ranges a scan of `buf` is cut into: consecutive, together 1 .. Length(),
 // at most `parts` of them and none shorter than `minBytes` (a small log is one
 // range).
 std::vector<HitRange> CutIntoRanges(const LogView& buf, std::size_t parts, Pos minBytes = kMinRangeBytes);
 
-// Runs scan(view, range) for each range of the buffer side by side, each with
-// its own view (a view remembers its walks), and joins the lines they return
-// in range order: the same lines, in the same order, as one scan of the whole
-// buffer.
+// Runs scan(view, range) for each range of the buffer on `parts` threads side
+// by side, each range with its own view (a view remembers its walks), and
+// joins the lines they return in range order: the same lines, in the same
+// order, as one scan of the whole buffer.
 std::vector<std::string> ScanSideBySide(
     const LogView& buf, const std::function<std::vector<std::string>(const LogView&, HitRange)>& scan,
     std::size_t parts = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
@@ -97,9 +102,10 @@ class PhraseScan : public PartScan {
 
  private:
   NoCaseNeedle needle_;
-  std::size_t most_ = 0;  // the most hits a part may keep
+  std::size_t most_ = 0;  // the most hits the parts may keep together
+  std::atomic<std::size_t> kept_{0};
+  std::atomic<bool> givenUp_{false};
   std::vector<std::vector<Pos>> hits_;
-  std::vector<char> givenUp_;
   std::optional<KnownHits> result_;
 };
 
