@@ -1,6 +1,7 @@
 // "Decode Chat" on any bytes, with the player list, the selection, the six
 // filter boxes and the Find Word box chosen by the fuzzer, and a cancel at any
 // step.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         },
         quillet::fuzz::PickParts(text), 1);
     QUILLET_FUZZ_CHECK(split == results);
+    // The places of "say" found while the log is read: every one, and the
+    // chat decoded from them gives the same lines.
+    quillet::PhraseScan say(quillet::kChatHitPhrase);
+    FuzzedDataProvider steps(data, size);
+    quillet::fuzz::ScanAsRead(steps, say, text);
+    std::vector<quillet::KnownHits> known;
+    if (std::optional<quillet::KnownHits> hits = say.TakeHits()) known.push_back(std::move(*hits));
+    QUILLET_FUZZ_CHECK(known.size() == 1);
+    std::vector<std::string> fromKnown;
+    quillet::DecodeChatIn(quillet::LogView(text, &known), players, filters, buf.Whole(), fromKnown);
+    QUILLET_FUZZ_CHECK(fromKnown == results);
   }
   return 0;
 }

@@ -48,5 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillet::PlayerList split;
   quillet::FindPlayersSideBySide(buf, split, quillet::fuzz::PickParts(text), 1);
   QUILLET_FUZZ_CHECK(split.items() == items);
+  // Found while the log is read, part by part: the same list.
+  FuzzedDataProvider steps(data, size);
+  quillet::PlayerFinderScan scan;
+  quillet::fuzz::ScanAsRead(steps, scan, std::string(text));
+  QUILLET_FUZZ_CHECK(scan.TakePlayers().items() == items);
   return 0;
 }

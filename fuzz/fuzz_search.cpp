@@ -1,6 +1,9 @@
 // The word search in both modes (and a mode index outside them) on any bytes,
 // with the word and a cancel chosen by the fuzzer, and the two occurrence
 // tests at any position.
+#include <optional>
+#include <vector>
+
 #include "fuzz_util.h"
 #include "preview/preview.h"
 
@@ -23,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Cut into ranges searched side by side: the same answer.
   if (!progress.cancelled) {
     QUILLET_FUZZ_CHECK(quillet::SearchWordSideBySide(buf, word, mode, quillet::fuzz::PickParts(text), 1) == answer);
+    // The word's places found while the log is read: the same answer from them.
+    quillet::PhraseScan scan(quillet::TrimBlanks(word));
+    FuzzedDataProvider steps(data, size);
+    quillet::fuzz::ScanAsRead(steps, scan, text);
+    std::vector<quillet::KnownHits> known;
+    if (std::optional<quillet::KnownHits> hits = scan.TakeHits()) known.push_back(std::move(*hits));
+    QUILLET_FUZZ_CHECK(quillet::SearchWordSideBySide(quillet::LogView(text, &known), word, mode,
+                                                     quillet::fuzz::PickParts(text), 1) == answer);
   }
   quillet::InChatMessage(buf, probe);
   quillet::InTeamPlayerToken(buf, probe);

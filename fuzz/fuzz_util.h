@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -15,6 +16,7 @@
 #include "shell/parallel.h"
 #include "shell/progress.h"
 #include "shell/text.h"
+#include "scan_as_read.h"
 
 namespace quillet::fuzz {
 
@@ -87,5 +89,18 @@ inline void PickPlayers(FuzzedDataProvider& fdp, const LogView& buf, PlayerList&
 // How many ranges a side-by-side scan of `text` is cut into: 2 to 6, taken
 // from the input's size so that the corpora keep their layout.
 inline std::size_t PickParts(std::string_view text) { return 2 + text.size() % 5; }
+
+// Runs `scan` over `text` as the file read would, in the ranges PickParts
+// gives, the steps and the parts' turns chosen by `fdp`, and now and then a
+// file that grew by a few bytes after its size was taken.
+inline void ScanAsRead(FuzzedDataProvider& fdp, PartScan& scan, const std::string& text) {
+  std::vector<Pos> starts;
+  for (const HitRange r : CutIntoRanges(LogView(text), PickParts(text), 1)) starts.push_back(r.from);
+  const std::size_t grew = fdp.ConsumeIntegralInRange<std::size_t>(0, std::min<std::size_t>(text.size(), 100));
+  const std::size_t size = text.size() - grew;
+  while (starts.size() > 1 && static_cast<std::size_t>(starts.back()) > size + 1) starts.pop_back();
+  test::ScanAsRead(scan, text, size, starts,
+                   [&](std::size_t n) { return fdp.ConsumeIntegralInRange<std::size_t>(0, n - 1); });
+}
 
 }  // namespace quillet::fuzz

@@ -13,6 +13,7 @@
 #include "shell/lists.h"
 #include "shell/progress.h"
 #include "shell/text.h"
+#include "scan_as_read.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -162,7 +163,7 @@ TEST(FindPlayersAgreement, ScanWhileReadGivesTheFindersList) {
     FindPlayers(LogView(log), whole);
     const std::size_t size = round % 3 == 0 ? rng() % (log.size() + 1) : log.size();
     PlayerFinderScan scan;
-    test::ScanAsRead(scan, log, size, RandomStarts(rng, size), rng);
+    test::ScanAsRead(scan, log, size, RandomStarts(rng, size), [&](std::size_t n) { return rng() % n; });
     ASSERT_EQ(scan.TakePlayers().items(), whole.items()) << "round " << round << ", size " << size;
   }
 }

@@ -184,5 +184,50 @@ TEST(FindPlayers, ReportsEveryLineFeedAndCannotBeCancelled) {
   EXPECT_EQ(second.shows_, 4);
 }
 
+// A hook like the progress dialog: it keeps the captions without a call and
+// looks at them only at every `stride`-th Yield. At each look, and at the
+// end, it must find the caption of the step just before, as if every step
+// had been told one by one.
+class PacedProgress : public Progress {
+ public:
+  explicit PacedProgress(std::int64_t stride) : stride_(stride) { KeepShows(true); }
+  void OnYield() override {
+    looks.push_back(shown_.fresh ? shown_.number : -1);
+    SkipYields(stride_ - 1);
+  }
+  void End() override { last = shown_.number; }
+  std::vector<std::int64_t> looks;
+  std::int64_t last = -1;
+
+ private:
+  std::int64_t stride_;
+};
+
+TEST(FindPlayers, AHookThatLooksNowAndThenSeesTheCaptionsOfEveryStep) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1500; ++i) lines.push_back(Say("P" + std::to_string(i % 37) + "<1><BOT><CT>"));
+  const std::string buffer = Log(lines);
+  std::vector<std::int64_t> feeds;
+  for (std::size_t i = 0; i < buffer.size(); ++i) {
+    if (buffer[i] == '\n') feeds.push_back(static_cast<std::int64_t>(i) + 1);
+  }
+  PlayerList plain;
+  FindPlayers(LogView(buffer), plain);
+  for (const std::int64_t stride : {1, 2, 7, 64, 1000}) {
+    PacedProgress progress(stride);
+    PlayerList list;
+    FindPlayers(LogView(buffer), list, progress);
+    EXPECT_EQ(list.items(), plain.items());
+    // Step k (from 0) yields first, then shows feeds[k]; the looks fall on
+    // steps 0, stride, 2 * stride ... and on the search that finds no more.
+    std::vector<std::int64_t> expected;
+    for (std::size_t k = 0; k <= feeds.size(); k += static_cast<std::size_t>(stride)) {
+      expected.push_back(k == 0 ? -1 : feeds[k - 1]);
+    }
+    EXPECT_EQ(progress.looks, expected) << "stride " << stride;
+    EXPECT_EQ(progress.last, feeds.back()) << "stride " << stride;
+  }
+}
+
 }  // namespace
 }  // namespace quillet

@@ -12,6 +12,7 @@
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
 #include "shell/parallel.h"
+#include "scan_as_read.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -223,7 +224,7 @@ TEST(ScanWhileRead, APhraseScanFindsEveryOccurrence) {
       for (std::size_t n = rng() % 4; n > 0; --n) starts.push_back(1 + static_cast<Pos>(rng() % (size + 1)));
       std::sort(starts.begin(), starts.end());
       PhraseScan scan(phrase);
-      test::ScanAsRead(scan, text, size, starts, rng);
+      test::ScanAsRead(scan, text, size, starts, [&](std::size_t n) { return rng() % n; });
       const std::optional<KnownHits> hits = scan.TakeHits();
       ASSERT_TRUE(hits.has_value()) << phrase;
       ASSERT_EQ(hits->at, all) << phrase << ", round " << round;

@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,37 +81,6 @@ CliResult RunCli(const std::vector<std::string>& args) {
   r.out = ReadFile(outPath);
   r.err = ReadFile(errPath);
   return r;
-}
-
-void ScanAsRead(PartScan& scan, const std::string& text, std::size_t size, const std::vector<Pos>& starts,
-                std::mt19937& rng) {
-  const std::string ghost = "\nL 10/18/2007 - 16:41:02: \"Ghost<9><STEAM_0:1:1><CT>\" say \"boo\"";
-  std::string bytes;
-  while (bytes.size() < text.size()) bytes += ghost;
-  bytes.resize(text.size());
-  scan.Begin(starts, static_cast<Pos>(size));
-  std::vector<std::size_t> in, end;
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    in.push_back(static_cast<std::size_t>(starts[k] - 1));
-    end.push_back(k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1] - 1) : size);
-  }
-  const std::size_t longest[] = {1, 7, 64, 4096};
-  for (;;) {
-    std::vector<std::size_t> open;
-    for (std::size_t k = 0; k < in.size(); ++k) {
-      if (in[k] < end[k]) open.push_back(k);
-    }
-    if (open.empty()) break;
-    const std::size_t k = open[rng() % open.size()];
-    const std::size_t to = std::min(end[k], in[k] + 1 + rng() % longest[rng() % 4]);
-    std::copy(text.begin() + static_cast<std::ptrdiff_t>(in[k]), text.begin() + static_cast<std::ptrdiff_t>(to),
-              bytes.begin() + static_cast<std::ptrdiff_t>(in[k]));
-    in[k] = to;
-    scan.Advance(k, LogView(std::string_view(bytes).substr(0, to)));
-  }
-  std::copy(text.begin() + static_cast<std::ptrdiff_t>(size), text.end(),
-            bytes.begin() + static_cast<std::ptrdiff_t>(size));
-  scan.Finish(LogView(bytes));
 }
 
 }  // namespace quillet::test

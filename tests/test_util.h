@@ -1,11 +1,9 @@
 // Helpers shared by the tests.
 #pragma once
 
-#include <random>
 #include <string>
 #include <vector>
 
-#include "shell/parallel.h"
 #include "shell/progress.h"
 
 namespace quillet::test {
@@ -27,15 +25,6 @@ struct CliResult {
   std::string err;
 };
 CliResult RunCli(const std::vector<std::string>& args);
-
-// Runs `scan` as a read of `text` in parts would: the first `size` bytes
-// (the size the file had) come in part by part, in steps of random length,
-// the parts taking turns at random; then the rest (what the file grew by)
-// comes, and the scan is finished over the whole text. Bytes not yet in hold
-// player lines and chat of their own, so a scan that reads them gives another
-// result.
-void ScanAsRead(PartScan& scan, const std::string& text, std::size_t size, const std::vector<Pos>& starts,
-                std::mt19937& rng);
 
 // Records every call of the progress protocol; can press "Cancelar" after a
 // given number of Show calls.

@@ -107,16 +107,27 @@ void ForEachNameText(const LogView& buf, HitRange range, Progress& progress, Vis
       progress.Yield();
       break;
     }
-    for (std::size_t k = 0; k < n; ++k) {
-      progress.Yield();
-      const Pos p = feeds[k];
+    auto line = [&](Pos p) {
       const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
       if (window.size() >= static_cast<std::size_t>(kQuoteAt) && window[kQuoteAt - 1] == '"') {
         visit(p, window,
               window.size() >= static_cast<std::size_t>(kNameAt) ? window.substr(static_cast<std::size_t>(kNameAt - 1))
                                                                   : std::string_view());
       }
-      progress.Show("Finding Players ", p);
+    };
+    for (std::size_t k = 0; k < n;) {
+      // The steps the progress hook would not see one by one are made in a
+      // run, and told once.
+      const auto quiet = static_cast<std::size_t>(progress.QuietSteps(static_cast<std::int64_t>(n - k)));
+      if (quiet > 0) {
+        for (const std::size_t end = k + quiet; k < end; ++k) line(feeds[k]);
+        progress.Passed(static_cast<std::int64_t>(quiet), "Finding Players ", feeds[k - 1]);
+      } else {
+        progress.Yield();
+        line(feeds[k]);
+        progress.Show("Finding Players ", feeds[k]);
+        ++k;
+      }
     }
     s = feeds[n - 1] + 1;
   }

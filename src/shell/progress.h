@@ -6,6 +6,7 @@
 // tool and the tests with the null or a recording hook.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,20 @@ class Progress {
       return;
     }
     OnShow(prefix, number, suffix);
+  }
+  // How many of the next `steps` steps (at most) the hook would neither be
+  // called in nor look at in between: their Yields are skipped and their
+  // Shows only kept, each replacing the last. A scan may make that many steps
+  // without the calls and then tell Passed, with the last one's caption; a
+  // hook that sees every call gets every call.
+  std::int64_t QuietSteps(std::int64_t steps) const {
+    if (silent_) return steps;
+    return keepShows_ ? std::min(steps, yieldsToSkip_) : 0;
+  }
+  void Passed(std::int64_t steps, std::string_view prefix, std::int64_t number, std::string_view suffix = {}) {
+    if (silent_) return;
+    yieldsToSkip_ -= steps;
+    shown_ = {prefix, number, suffix, true};
   }
   // Was "Cancelar" pressed since Begin?
   virtual bool Cancelled() { return false; }

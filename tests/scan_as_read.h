@@ -1,0 +1,54 @@
+// A scan cut into parts, run the way the file read runs it: shared by the
+// tests and the fuzz targets.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/parallel.h"
+#include "shell/text.h"
+
+namespace quillet::test {
+
+// Runs `scan` as a read of `text` in parts would: the first `size` bytes (the
+// size the file had) come in part by part, in steps, the parts taking turns;
+// then the rest (what the file grew by) comes, and the scan is finished over
+// the whole text. pick(n), a number below n, chooses the part and the step.
+// Bytes not yet in hold player lines and chat of their own, so a scan that
+// reads them gives another result.
+template <class Pick>
+void ScanAsRead(PartScan& scan, const std::string& text, std::size_t size, const std::vector<Pos>& starts,
+                Pick&& pick) {
+  const std::string ghost = "\nL 10/18/2007 - 16:41:02: \"Ghost<9><STEAM_0:1:1><CT>\" say \"boo\"";
+  std::string bytes;
+  while (bytes.size() < text.size()) bytes += ghost;
+  bytes.resize(text.size());
+  scan.Begin(starts, static_cast<Pos>(size));
+  std::vector<std::size_t> in, end;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    in.push_back(static_cast<std::size_t>(starts[k] - 1));
+    end.push_back(k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1] - 1) : size);
+  }
+  constexpr std::size_t kLongest[] = {1, 7, 64, 4096};
+  for (;;) {
+    std::vector<std::size_t> open;
+    for (std::size_t k = 0; k < in.size(); ++k) {
+      if (in[k] < end[k]) open.push_back(k);
+    }
+    if (open.empty()) break;
+    const std::size_t k = open[pick(open.size())];
+    const std::size_t to = std::min(end[k], in[k] + 1 + pick(kLongest[pick(4)]));
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(in[k]), text.begin() + static_cast<std::ptrdiff_t>(to),
+              bytes.begin() + static_cast<std::ptrdiff_t>(in[k]));
+    in[k] = to;
+    scan.Advance(k, LogView(std::string_view(bytes).substr(0, to)));
+  }
+  std::copy(text.begin() + static_cast<std::ptrdiff_t>(size), text.end(),
+            bytes.begin() + static_cast<std::ptrdiff_t>(size));
+  scan.Finish(LogView(bytes));
+}
+
+}  // namespace quillet::test
