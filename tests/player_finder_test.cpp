@@ -184,6 +184,17 @@ TEST(FindPlayers, ReportsEveryLineFeedAndCannotBeCancelled) {
   EXPECT_EQ(second.shows_, 4);
 }
 
+// The buffer ends right after a line's opening quote: the name text is
+// empty, with no byte at all behind it, and the line adds nothing.
+TEST(FindPlayers, ALineCutRightAfterItsQuoteAddsNothing) {
+  const std::string buffer = Log({Say("Ann<1><BOT><CT>")}) + "L 10/18/2007 - 16:41:02: \"";
+  for (const std::size_t parts : {1, 2}) {
+    PlayerList list;
+    FindPlayersSideBySide(LogView(buffer), list, parts, 1);
+    EXPECT_EQ(list.items(), (Items{"Ann"}));
+  }
+}
+
 // A hook like the progress dialog: it keeps the captions without a call and
 // looks at them only at every `stride`-th Yield. At each look, and at the
 // end, it must find the caption of the step just before, as if every step
