@@ -99,6 +99,19 @@ TEST(LoadTextFile, ReadsEveryPartInItsPlace) {
   }
 }
 
+// A log's buffer given back: the string is left empty and can be used again,
+// a big one (freed on every processor) as a small one.
+TEST(LoadTextFile, ABufferGivenBackIsEmptyAndCanBeUsedAgain) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, (std::size_t{33} << 20) + 5}) {
+    std::string buffer(size, 'x');
+    ReleaseSideBySide(buffer);
+    EXPECT_TRUE(buffer.empty()) << size;
+    EXPECT_LT(buffer.capacity(), 64u) << size;
+    buffer.assign(size, 'y');
+    EXPECT_EQ(buffer.find_first_not_of('y'), std::string::npos) << size;
+  }
+}
+
 // The size the file system gives is only a hint: a file that says it is empty
 // but has bytes (a growing log seen a moment too early, a /proc file) is read
 // to its end.

@@ -40,6 +40,9 @@ int UsageError(Io io, const std::string& message) {
   return 2;
 }
 
+// A log of hundreds of megabytes is freed on every processor.
+LoadedLog::~LoadedLog() { ReleaseSideBySide(buffer); }
+
 int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
   // The scans look at each piece of the log as it is read, while it is in
   // the processor's cache.

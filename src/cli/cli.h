@@ -30,6 +30,10 @@ int UsageError(Io io, const std::string& message);
 // A log read whole, its header, and (when asked for) its player list and the
 // places of the phrases its scans look for.
 struct LoadedLog {
+  LoadedLog() = default;
+  LoadedLog(const LoadedLog&) = delete;
+  LoadedLog& operator=(const LoadedLog&) = delete;
+  ~LoadedLog();
   std::string buffer;
   LogHeader header;
   PlayerList players;

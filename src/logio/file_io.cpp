@@ -224,6 +224,25 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
   return {true, {}, scanned};
 }
 
+void ReleaseSideBySide(std::string& buffer) {
+  constexpr std::size_t kAlone = std::size_t{32} << 20;  // smaller buffers are freed at once
+  const std::size_t page = 4096;
+  const std::size_t threads = ProcessorsToUse();
+  if (buffer.capacity() >= kAlone && threads > 1) {
+    const auto first = (reinterpret_cast<std::uintptr_t>(buffer.data()) + page - 1) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(buffer.data()) + buffer.capacity()) & ~(page - 1);
+    const std::size_t pages = (last - first) / page;
+    // The pages are dropped, each thread its own share; the string then frees
+    // an empty stretch.
+    RunSideBySide(threads, [&](std::size_t k) {
+      const std::uintptr_t from = first + pages * k / threads * page;
+      const std::uintptr_t to = first + pages * (k + 1) / threads * page;
+      ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    });
+  }
+  std::string().swap(buffer);
+}
+
 bool LoadTextFile(std::string& target, const std::string& path, bool append) {
   return ReadWholeFile(path, target, append).ok;
 }

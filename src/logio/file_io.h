@@ -37,6 +37,11 @@ struct ReadOptions {
 };
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append, const ReadOptions& options);
 
+// Empties `buffer` and gives its memory back to the system, a big buffer's
+// pages on every processor side by side: one thread alone takes tens of
+// milliseconds to free a log of a gigabyte.
+void ReleaseSideBySide(std::string& buffer);
+
 // The same, answering only whether it worked.
 bool LoadTextFile(std::string& target, const std::string& path, bool append);
 
