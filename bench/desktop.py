@@ -148,12 +148,20 @@ def main():
         print("== start-up", file=sys.stderr, flush=True)
         starts = [("offscreen",) + startup(a.quillet, max(a.runs, 10), dict(os.environ, QT_QPA_PLATFORM="offscreen"),
                                            work)]
-        xvfb, display = start_xvfb()
-        if xvfb:
+        # A display server that stops answering is started once more; if it
+        # still does not, the start-up under Xvfb is left unmeasured rather
+        # than the figures above lost.
+        for attempt in range(2):
+            xvfb, display = start_xvfb()
+            if not xvfb:
+                break
             try:
                 env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
                 env["DISPLAY"] = display
                 starts.append(("Xvfb",) + startup(a.quillet, max(a.runs, 10), env, work))
+                break
+            except RuntimeError as e:
+                print(f"== Xvfb start-up, try {attempt + 1}: {e}", file=sys.stderr, flush=True)
             finally:
                 xvfb.terminate()
                 xvfb.wait()
