@@ -273,8 +273,12 @@ Pos LogView::FindNoCase(const NoCaseNeedle& needle, Pos from, Pos before) const 
       if (k.at.end() - it > kPrefetchAhead) {
         // The scan will read around a later hit soon: ask for its line now,
         // as a search streaming through the buffer would have had it.
-        const char* ahead = text_.data() + (it[kPrefetchAhead] - 1);
-        for (int line = -2; line <= 1; ++line) __builtin_prefetch(ahead + line * 64);
+        // (An address, not a pointer: the lines around it may lie outside the buffer.)
+        const auto ahead =
+            reinterpret_cast<std::uintptr_t>(text_.data()) + static_cast<std::uintptr_t>(it[kPrefetchAhead] - 1);
+        for (std::uintptr_t line = 0; line < 4; ++line) {
+          __builtin_prefetch(reinterpret_cast<const void*>(ahead - 128 + line * 64));
+        }
       }
       return it != k.at.end() && *it < before ? *it : 0;
     }
