@@ -122,15 +122,21 @@ TEST(FindPlayersAgreement, SameNamesAndProgressAsThePlainRulesOnRandomLogs) {
   }
 }
 
+// A random log; with `blankFirst`, after `padding` bytes without a line and a
+// line whose name is blank, so that the first ranges hold no name at all.
+std::string RandomLogOpeningBlank(std::mt19937& rng, bool blankFirst, std::size_t padding) {
+  std::string log = RandomLog(rng);
+  if (blankFirst) log = std::string(padding, 'x') + "\nL 12/13/2024 - 00:00:00: \"  <1>\" blank" + log;
+  return log;
+}
+
 // The log cut into ranges read side by side: the same list as the finder's,
 // wherever the cuts fall, also when the first ranges hold no name at all (the
 // finder's own state then goes on into the next range).
 TEST(FindPlayersAgreement, RangesReadSideBySideGiveTheFindersList) {
   std::mt19937 rng(20261213);
-  const std::string noNames(5000, 'x');
   for (int round = 0; round < 300; ++round) {
-    std::string log = RandomLog(rng);
-    if (round % 4 == 0) log = noNames + "\nL 12/13/2024 - 00:00:00: \"  <1>\" blank" + log;
+    const std::string log = RandomLogOpeningBlank(rng, round % 4 == 0, 5000);
     PlayerList whole;
     FindPlayers(LogView(log), whole);
     for (const std::size_t parts : {2, 3, 7}) {
@@ -155,10 +161,8 @@ std::vector<Pos> RandomStarts(std::mt19937& rng, std::size_t size) {
 // end, also when the file grew after its size was taken.
 TEST(FindPlayersAgreement, ScanWhileReadGivesTheFindersList) {
   std::mt19937 rng(20261214);
-  const std::string noNames(300, 'x');
   for (int round = 0; round < 300; ++round) {
-    std::string log = RandomLog(rng);
-    if (round % 4 == 0) log = noNames + "\nL 12/13/2024 - 00:00:00: \"  <1>\" blank" + log;
+    const std::string log = RandomLogOpeningBlank(rng, round % 4 == 0, 300);
     PlayerList whole;
     FindPlayers(LogView(log), whole);
     const std::size_t size = round % 3 == 0 ? rng() % (log.size() + 1) : log.size();

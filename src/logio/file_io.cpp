@@ -104,9 +104,11 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
     return std::pair{k * partBytes, k + 1 == parts ? size : (k + 1) * partBytes};
   };
 
-  std::vector<Pos> starts;
-  for (std::size_t k = 0; k < parts; ++k) starts.push_back(static_cast<Pos>(spanOf(k).first) + 1);
-  for (PartScan* scan : options.scans) scan->Begin(starts, static_cast<Pos>(size));
+  if (!options.scans.empty()) {
+    std::vector<Pos> starts;
+    for (std::size_t k = 0; k < parts; ++k) starts.push_back(static_cast<Pos>(spanOf(k).first) + 1);
+    for (PartScan* scan : options.scans) scan->Begin(starts, static_cast<Pos>(size));
+  }
 
   std::vector<long long> got(parts, 0);
   // A part is taken in steps: a step's fresh pages are still in the cache
