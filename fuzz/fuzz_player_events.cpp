@@ -1,7 +1,9 @@
 // The player event scan on any bytes for a name the fuzzer chooses (a name of
 // the player list or free text), then the player info captions. Renames that
 // point back and forth must not keep the scan going for ever: the run's
-// timeout reports such a hang.
+// timeout reports such a hang. The scan's ways of searching for the name
+// (hits remembered, names marked in blocks of the buffer) must give what
+// searches of the whole buffer give.
 #include <set>
 #include <string>
 
@@ -15,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool fromList = fdp.ConsumeBool();
   const std::uint8_t which = fdp.ConsumeIntegral<std::uint8_t>();
   std::string name = fdp.ConsumeRandomLengthString(24);
+  quillet::NameSearchTuning tuned;
+  tuned.remember = fdp.ConsumeBool();
+  tuned.maxRemembered = fdp.ConsumeIntegralInRange<std::size_t>(0, 4);
+  tuned.marks = fdp.ConsumeBool() ? quillet::NameMarks::kAtOnce : quillet::NameMarks::kWhenGoingBack;
+  tuned.blockBytes = fdp.ConsumeIntegralInRange<quillet::Pos>(1, 64);
   const std::string text = fdp.ConsumeRemainingBytesAsString();
   const quillet::LogView buf(text);
   quillet::PlayerList players;
@@ -34,5 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const quillet::PlayerInfoCaptions captions = quillet::MakePlayerInfoCaptions(ev);
   QUILLET_FUZZ_CHECK(captions.victims.size() == ev.victims.size());
+
+  quillet::NameSearchTuning plain;
+  plain.remember = false;
+  plain.marks = quillet::NameMarks::kNever;
+  quillet::PlayerList plainPlayers = players, tunedPlayers = players;
+  const quillet::PlayerEvents a = quillet::ScanPlayerEvents(buf, plainPlayers, name, quillet::NoProgress(), plain);
+  const quillet::PlayerEvents b = quillet::ScanPlayerEvents(buf, tunedPlayers, name, quillet::NoProgress(), tuned);
+  QUILLET_FUZZ_CHECK(a.names == b.names && a.userIds == b.userIds && a.damages == b.damages && a.weapons == b.weapons &&
+                     a.victims == b.victims && a.lastAddress == b.lastAddress && a.lastAction == b.lastAction &&
+                     a.kills == b.kills && a.deaths == b.deaths && a.addedPlayers == b.addedPlayers);
+  QUILLET_FUZZ_CHECK(plainPlayers.items() == tunedPlayers.items());
   return 0;
 }

@@ -286,5 +286,45 @@ TEST(FindCharBatch, GivesEveryPositionOfFindCharInBatches) {
   EXPECT_EQ(LogView("").FindCharBatch('"', 1, out, 4), 0u);
 }
 
+TEST(FindCharBatch, KeepsThePositionsFollowedByBytesOfTheSets) {
+  // Bytes of both halves (high bit clear and set) and every low four bits.
+  const std::string alphabet = "\"\"\"aAbB zZ0\x7F\x80\xC3\xBC\xFF\x0F\x10";
+  std::mt19937 rng(8);
+  for (int round = 0; round < 300; ++round) {
+    std::string text(rng() % 400, 'x');
+    for (char& c : text) c = alphabet[rng() % alphabet.size()];
+    ByteSet next, after;
+    for (int k = 0; k < 6; ++k) next.Add(static_cast<unsigned char>(alphabet[rng() % alphabet.size()]));
+    for (int k = 0; k < 6; ++k) after.Add(static_cast<unsigned char>(alphabet[rng() % alphabet.size()]));
+    if (round % 5 == 0) {
+      for (unsigned b = 0; b < 256; ++b) after.Add(static_cast<unsigned char>(b));
+    }
+    const LogView v(text);
+    // A byte past the end is in every set.
+    const auto in = [&](const ByteSet& set, Pos p) { return p > v.Length() || set.Has(static_cast<unsigned char>(v.At(p))); };
+    std::vector<Pos> want;
+    for (Pos p = v.FindChar('"', 1); p != 0; p = v.FindChar('"', p + 1)) {
+      if (in(next, p + 1) && in(after, p + 2)) want.push_back(p);
+    }
+    for (const std::size_t batch : {1, 3, 31, 32, 40, 256}) {
+      std::vector<Pos> got;
+      std::vector<Pos> out(batch);
+      for (Pos from = 1;;) {
+        const std::size_t n = v.FindCharBatch('"', next, after, from, out.data(), batch);
+        if (n == 0) break;
+        ASSERT_LE(n, batch);
+        got.insert(got.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+        from = got.back() + 1;
+      }
+      ASSERT_EQ(got, want) << "round " << round << " batch " << batch;
+    }
+  }
+  for (unsigned b = 0; b < 256; ++b) {
+    ByteSet one;
+    one.Add(static_cast<unsigned char>(b));
+    for (unsigned c = 0; c < 256; ++c) ASSERT_EQ(one.Has(static_cast<unsigned char>(c)), b == c);
+  }
+}
+
 }  // namespace
 }  // namespace quillet

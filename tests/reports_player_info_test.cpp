@@ -320,6 +320,98 @@ TEST(PlayerInfoCaptions, LeadingNumberOfADamageText) {
 namespace quillet {
 namespace {
 
+// A log of a few players who rename often, take one another's names (in
+// other letter cases too, and names that begin one another), say names in
+// chat (or say nothing: two quotes in a row) and die; some logs end in the
+// middle of a line.
+std::string RandomRenameLog(std::mt19937& rng) {
+  const std::vector<std::string> pool = {"Ann", "ann", "Anna", "Bob", "BOBBY", "B", "Zed", "Zed<1>", "(1)Player",
+                                         "  sp", "x\xC3\xBC"};
+  struct Player {
+    std::string name, uid;
+  };
+  std::vector<Player> players = {{"Ann", "1"}, {"Bob", "2"}, {"Zed", "3"}, {"B", "4"}};
+  const auto any = [&](const auto& v) -> const auto& { return v[rng() % v.size()]; };
+  std::vector<std::string> events;
+  for (std::size_t n = 20 + rng() % 120; n > 0; --n) {
+    Player& p = players[rng() % players.size()];
+    const Player& q = players[rng() % players.size()];
+    const std::string team = rng() % 2 == 0 ? "CT" : "TERRORIST";
+    const std::string tok = Tok(p.name, p.uid, "STEAM_0:0:" + p.uid, team);
+    switch (rng() % 8) {
+      case 0:
+      case 1: {
+        const std::string newName = any(pool);
+        events.push_back(Rename(tok, newName));
+        p.name = newName;
+        break;
+      }
+      case 2: events.push_back(Kill(tok, Tok(q.name, q.uid, "STEAM_0:0:" + q.uid, "CT"), "ak47")); break;
+      case 3:
+        events.push_back(Attack(tok, Tok(q.name, q.uid, "STEAM_0:0:" + q.uid, "CT"), "usp", std::to_string(rng() % 90)));
+        break;
+      case 4: events.push_back(Connect(tok, "10.0.0." + p.uid + ":27005")); break;
+      case 5: events.push_back(Line(Q(tok) + " say \"" + (rng() % 3 == 0 ? "" : any(pool) + " is here") + "\"")); break;
+      case 6: events.push_back(Line(Q(tok) + " disconnected")); break;
+      default: events.push_back(Line("World triggered \"Round_Start\"")); break;
+    }
+  }
+  std::string log = Log(events);
+  if (rng() % 4 == 0) log.resize(rng() % log.size());
+  return log;
+}
+
+TEST(PlayerEventScan, EveryWayOfSearchingForTheNameGivesTheSameScan) {
+  // The plain way: every search reads the buffer.
+  NameSearchTuning plain;
+  plain.remember = false;
+  plain.marks = NameMarks::kNever;
+  struct Way {
+    const char* what;
+    NameSearchTuning tuning;
+    bool knownRenames;  // the view holds the rename lines' places, as the command-line tool's does
+  };
+  std::vector<Way> ways;
+  ways.push_back({"as it comes", {}, false});
+  ways.push_back({"as the command-line tool runs it", {}, true});
+  ways.push_back({"marked at once in blocks of 16", {true, 0, NameMarks::kAtOnce, 16}, false});
+  ways.push_back({"marked per byte, 2 hits remembered", {true, 2, NameMarks::kAtOnce, 1}, true});
+  ways.push_back({"marked when going back, nothing remembered", {false, 0, NameMarks::kWhenGoingBack, 7}, false});
+  ways.push_back({"remembered, never marked", {true, 0, NameMarks::kNever, 1}, false});
+  std::mt19937 rng(21);
+  for (int round = 0; round < 150; ++round) {
+    const std::string log = RandomRenameLog(rng);
+    const LogView view(log);
+    const NoCaseNeedle rename(kRenamePhrase);
+    std::vector<KnownHits> known{{std::string(rename.folded()), {}}};
+    for (Pos p = view.FindNoCase(rename, 1); p > 0; p = view.FindNoCase(rename, p + 1)) known[0].at.push_back(p);
+    for (const std::string name : {"Ann", "Bob", "Zed", "B", "Anna", "(1)Player", "  sp", ""}) {
+      PlayerList wantPlayers = test::ListOf({"Ann", "Bob", "Zed"});
+      test::StepLog wantSteps;
+      const PlayerEvents want = ScanPlayerEvents(view, wantPlayers, name, wantSteps, plain);
+      for (const Way& way : ways) {
+        SCOPED_TRACE(std::string(way.what) + ", round " + std::to_string(round) + ", name " + name);
+        PlayerList players = test::ListOf({"Ann", "Bob", "Zed"});
+        test::StepLog steps;
+        const PlayerEvents got =
+            ScanPlayerEvents(way.knownRenames ? LogView(log, &known) : view, players, name, steps, way.tuning);
+        ASSERT_EQ(steps.steps, wantSteps.steps);
+        ASSERT_EQ(got.names, want.names);
+        ASSERT_EQ(got.userIds, want.userIds);
+        ASSERT_EQ(got.damages, want.damages);
+        ASSERT_EQ(got.weapons, want.weapons);
+        ASSERT_EQ(got.victims, want.victims);
+        ASSERT_EQ(got.lastAddress, want.lastAddress);
+        ASSERT_EQ(got.lastAction, want.lastAction);
+        ASSERT_EQ(got.kills, want.kills);
+        ASSERT_EQ(got.deaths, want.deaths);
+        ASSERT_EQ(got.addedPlayers, want.addedPlayers);
+        ASSERT_EQ(players.items(), wantPlayers.items());
+      }
+    }
+  }
+}
+
 // Text made of the pieces the scans look for, in any order and cut anywhere:
 // every scan ends, and names the scan adds are its rename targets' names.
 TEST(ReportScans, EndOnArbitraryText) {

@@ -44,14 +44,15 @@ int CmdCvars(const Args& args, Io io) {
 int CmdPlayerInfo(const Args& args, Io io) {
   if (args.size() != 2) return UsageError(io, "player-info takes LOG NAME");
   LoadedLog log;
-  if (const int rc = LoadValidLog(args[0], log, io); rc != 0) return rc;
+  // The rename lines are found while the log is read: the scan follows renames.
+  if (const int rc = LoadValidLog(args[0], log, io, {kRenamePhrase}); rc != 0) return rc;
   // The name is typed text, looked for in the log's encoding.
   const std::string name = ArgumentAsLogBytes(args[1], log.buffer).value_or(std::string());
   if (!log.players.Contains(name)) {
     io.err << "no such player: " << args[1] << "\n";
     return 1;
   }
-  const PlayerEvents events = ScanPlayerEvents(LogView(log.buffer), log.players, name);
+  const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, name);
   const PlayerInfoCaptions captions = MakePlayerInfoCaptions(events);
   PrintLines(io.out, std::vector<std::string>(captions.label2.begin(), captions.label2.end()));
   PrintLines(io.out, {captions.weapons});

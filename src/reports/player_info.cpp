@@ -1,18 +1,22 @@
 #include "reports/player_info.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "reports/token.h"
+#include "shell/parallel.h"
 
 namespace quillet {
 
 namespace {
 
 constexpr std::string_view kConnected = "\" connected, address \"";
-constexpr std::string_view kChangedName = "\" changed name to \"";
 constexpr std::string_view kKilled = "\" killed \"";
 constexpr std::string_view kAttacked = "\" attacked \"";
 constexpr std::string_view kKickedByConsole = "\" was kicked by \"Console\"";
@@ -46,11 +50,133 @@ class OnceList {
   std::unordered_set<std::string, TextHash, std::equal_to<>> seen_;
 };
 
+// The search for the tracked name: a double quote and the name, letter case
+// ignored. A rename line's new name sends the scan back to the start under
+// the old name; from there it follows the renames forward again over names
+// and stretches it has searched before, and a name worn for an hour of a
+// month's log is searched over the whole month. So each name's hits are
+// remembered with the stretch of starts they cover, and when the scan first
+// goes back, the blocks where each name a rename line can hand on stands are
+// marked, and from then on the searches read only those.
+class NameSearch {
+ public:
+  NameSearch(const LogView& buf, const NameSearchTuning& tuning) : buf_(buf), tuning_(tuning) {
+    maxRemembered_ = tuning.maxRemembered != 0
+                         ? tuning.maxRemembered
+                         : std::max<std::size_t>(std::size_t{1} << 20, static_cast<std::size_t>(buf.Length() / 1024));
+    remember_ = tuning.remember;
+  }
+
+  void Track(std::string_view name) {
+    std::string quoted(1, '"');
+    quoted += name;
+    needle_.emplace(quoted);
+    stretches_ = remember_ ? &remembered_[std::string(needle_->folded())] : nullptr;
+  }
+
+  // The scan goes back to the start: it will search again what it searched.
+  void GoingBack() { wentBack_ = true; }
+
+  // The first match at or after `from`, or 0: buf.FindNoCase(needle, from).
+  Pos Next(Pos from) {
+    from = std::max<Pos>(from, 1);
+    if (stretches_ == nullptr) return Search(from, buf_.Length() + 1);
+    std::vector<Stretch>& list = *stretches_;
+    auto s = std::upper_bound(list.begin(), list.end(), from, [](Pos p, const Stretch& t) { return p < t.from; });
+    if (s == list.begin() || std::prev(s)->to < from) {
+      s = list.insert(s, Stretch{from, from, {}});
+    } else {
+      s = std::prev(s);
+    }
+    for (;;) {
+      const auto hit = std::lower_bound(s->hits.begin(), s->hits.end(), from);
+      if (hit != s->hits.end()) return *hit;
+      const auto after = std::next(s);
+      const Pos limit = after != list.end() ? after->from : buf_.Length() + 1;
+      if (const Pos at = s->to < limit ? Search(s->to, limit) : 0; at > 0) {
+        s->to = at + 1;
+        s->hits.push_back(at);
+        if (++rememberedHits_ > maxRemembered_) Forget();
+        return at;
+      }
+      s->to = limit;
+      if (after == list.end()) return 0;
+      // The stretch now reaches the next one: they become one.
+      s->hits.insert(s->hits.end(), after->hits.begin(), after->hits.end());
+      s->to = after->to;
+      list.erase(after);
+    }
+  }
+
+ private:
+  // The starts from..to - 1 are searched; `hits` are the matches among them.
+  struct Stretch {
+    Pos from = 0;
+    Pos to = 0;
+    std::vector<Pos> hits;
+  };
+
+  void Forget() {
+    remember_ = false;
+    remembered_.clear();
+    stretches_ = nullptr;
+  }
+
+  Pos Search(Pos from, Pos before) {
+    if (!blocks_ && (tuning_.marks == NameMarks::kAtOnce || (tuning_.marks == NameMarks::kWhenGoingBack && wentBack_))) {
+      blocks_ = std::make_unique<QuotedNameBlocks>(buf_, NamesRenameLinesHandOn(), tuning_.blockBytes);
+    }
+    return blocks_ ? blocks_->FindNoCase(buf_, *needle_, from, before) : buf_.FindNoCase(*needle_, from, before);
+  }
+
+  // The names the scan can come to track: the old and the new name of every
+  // rename line, and the name tracked now (letter case ignored: a few names
+  // too many cost nothing). None when there are more than can be marked.
+  std::vector<std::string> NamesRenameLinesHandOn() const {
+    const std::size_t most = QuotedNameBlocks::MostNames(buf_.Length(), tuning_.blockBytes);
+    const NoCaseNeedle phrase(kRenamePhrase);
+    const auto newNameAt = static_cast<Pos>(kRenamePhrase.size());
+    const std::vector<HitRange> ranges = CutIntoRanges(buf_, ProcessorsToUse() * kRangesPerThread);
+    std::vector<std::unordered_set<std::string>> found(ranges.size());
+    RunSideBySide(ranges.size(), [&](std::size_t k) {
+      const LogView view = buf_.Anew();
+      const auto add = [&](std::string_view name) {
+        std::string folded(name);
+        for (char& c : folded) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+        found[k].insert(std::move(folded));
+      };
+      for (Pos p = view.FindNoCase(phrase, ranges[k].from, ranges[k].to); p > 0 && found[k].size() <= most;
+           p = view.FindNoCase(phrase, p + 1, ranges[k].to)) {
+        add(TokenAt(view, p).name);
+        const Pos quote = view.FindChar('"', p + newNameAt);
+        add(view.Range(p + newNameAt, (quote > 0 ? quote : view.Length() + 1) - 1));
+      }
+    });
+    std::unordered_set<std::string> names{std::string(needle_->folded().substr(1))};
+    for (auto& part : found) {
+      names.merge(part);
+      if (names.size() > most) return {};
+    }
+    return {names.begin(), names.end()};
+  }
+
+  const LogView& buf_;
+  NameSearchTuning tuning_;
+  std::optional<NoCaseNeedle> needle_;
+  bool remember_ = true;
+  std::size_t maxRemembered_ = 0;
+  std::size_t rememberedHits_ = 0;
+  std::unordered_map<std::string, std::vector<Stretch>> remembered_;  // by the folded needle
+  std::vector<Stretch>* stretches_ = nullptr;                        // the tracked name's
+  bool wentBack_ = false;
+  std::unique_ptr<QuotedNameBlocks> blocks_;
+};
+
 class PlayerEventScan {
  public:
-  PlayerEventScan(const LogView& buf, PlayerList& players, PlayerEvents& ev)
+  PlayerEventScan(const LogView& buf, PlayerList& players, PlayerEvents& ev, const NameSearchTuning& tuning)
       : buf_(buf), players_(players), ev_(ev), names_(ev.names), userIds_(ev.userIds),
-        weapons_(ev.weapons), victims_(ev.victims) {}
+        weapons_(ev.weapons), victims_(ev.victims), search_(buf, tuning) {}
 
   void Run(std::string_view name, Progress& progress) {
     names_.Add(name);  // the names start empty: the chosen name always goes first
@@ -58,13 +184,14 @@ class PlayerEventScan {
     Pos p = 1;
     while (p > 0) {
       progress.Yield();
-      p = buf_.FindNoCase(*needle_, p);
+      p = search_.Next(p);
       if (p > 0) {
-        if (buf_.WindowIs(p - 18, kChangedName)) {
+        if (buf_.WindowIs(p - 18, kRenamePhrase)) {
           // A rename line's new name: its old name is followed from the
           // start, once per line.
           if (followedRenames_.insert(p).second) {
             FollowBackTo(TokenAt(buf_, p - 18, kOldTokenLane).name);
+            search_.GoingBack();
             p = 1;
           }
         } else {
@@ -80,7 +207,7 @@ class PlayerEventScan {
  private:
   void Track(std::string_view name) {
     tracked_.assign(name);
-    needle_.emplace("\"" + tracked_);
+    search_.Track(name);
   }
 
   void AddToPlayerList(const std::string& name) {
@@ -117,7 +244,7 @@ class PlayerEventScan {
     if (buf_.WindowIs(f, kConnected)) {
       ev_.lastAddress = UpToQuote(f + 22, q);
       ev_.lastAction = "Last Action: Connected";
-    } else if (buf_.WindowIs(f, kChangedName)) {
+    } else if (buf_.WindowIs(f, kRenamePhrase)) {
       const std::string newName(UpToQuote(f + 19, q));
       AddToPlayerList(newName);
       Track(newName);
@@ -164,7 +291,7 @@ class PlayerEventScan {
   PlayerEvents& ev_;
   OnceList names_, userIds_, weapons_, victims_;
   std::string tracked_;
-  std::optional<NoCaseNeedle> needle_;
+  NameSearch search_;
   std::unordered_set<Pos> followedRenames_;
 };
 
@@ -176,10 +303,11 @@ void AppendQuoted(std::string& out, std::string_view item) {
 
 }  // namespace
 
-PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::string_view name, Progress& progress) {
+PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::string_view name, Progress& progress,
+                              const NameSearchTuning& tuning) {
   PlayerEvents ev;
   progress.Begin(static_cast<double>(buf.Length()));
-  PlayerEventScan(buf, players, ev).Run(name, progress);
+  PlayerEventScan(buf, players, ev, tuning).Run(name, progress);
   progress.End();
   return ev;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/name_blocks.h"
 #include "shell/lists.h"
 #include "shell/progress.h"
 #include "shell/text.h"
@@ -29,6 +30,28 @@ struct PlayerEvents {
   std::vector<std::string> addedPlayers;  // names this scan added to the player list, in order
 };
 
+// The phrase of a rename line, between the old token and the new name. A
+// caller that found its places beforehand (while reading the log) hands them
+// to the scan in the view: the names it can reach are then known at once.
+inline constexpr std::string_view kRenamePhrase = "\" changed name to \"";
+
+enum class NameMarks { kNever, kWhenGoingBack, kAtOnce };
+
+// How the scan searches for the tracked name. Every choice gives the same
+// results; the defaults suit any log, and tests change them to take every
+// road on small logs.
+struct NameSearchTuning {
+  // Each name's hits are remembered with the stretch of the buffer they
+  // cover, so a search over a stretch already searched is a look-up.
+  bool remember = true;
+  // The most hits remembered in all; 0: a million, or one per 1024 bytes of
+  // a larger buffer. Past it nothing is remembered any more.
+  std::size_t maxRemembered = 0;
+  // When the blocks of every name a rename line can hand on are marked.
+  NameMarks marks = NameMarks::kWhenGoingBack;
+  Pos blockBytes = QuotedNameBlocks::kBlockBytes;
+};
+
 // Runs the player event scan for `name` without a window: progress set-up
 // (maximum = buffer length), then every double quote followed by the tracked
 // name (letter case ignored) is read as the player's token or as the new name
@@ -38,7 +61,7 @@ struct PlayerEvents {
 // to `players` (once). Caption "Analizing Info." + position after each step;
 // a cancel keeps what was collected. Ends with the progress end.
 PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::string_view name,
-                              Progress& progress = NoProgress());
+                              Progress& progress = NoProgress(), const NameSearchTuning& tuning = {});
 
 // The player info window as the scan leaves it.
 struct PlayerInfoCaptions {

@@ -355,6 +355,84 @@ std::size_t LogView::FindCharBatch(char c, Pos from, Pos* out, std::size_t max) 
 }
 
 namespace {
+#if defined(QUILLET_PAIR_SEARCH)
+// A set's two rows, in both lanes.
+struct ByteSetTables {
+  __m256i lowHalf, highHalf;
+};
+
+__attribute__((target("avx2"))) ByteSetTables TablesOf(const ByteSet& set) {
+  return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(set.Row(0)))),
+          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(set.Row(1))))};
+}
+
+// For each of 32 bytes, whether it is in the set: its low four bits pick a
+// byte of the row of its half (high bit clear or set), the next three a bit.
+__attribute__((target("avx2"))) inline std::uint32_t InSet(__m256i v, const ByteSetTables& t) {
+  const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                                         32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i low = _mm256_and_si256(v, nibble);
+  // pshufb gives 0 for an index with its high bit set: keep the index below 16.
+  const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.lowHalf, low), _mm256_shuffle_epi8(t.highHalf, low), v);
+  const __m256i bit = _mm256_shuffle_epi8(bitOf, _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(7)));
+  const __m256i miss = _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), _mm256_setzero_si256());
+  return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(miss));
+}
+
+// The positions of `c` from `i` while i + 34 <= size whose next two bytes
+// are in the sets, 32 bytes a step, into out[n..max); stops when fewer than
+// 32 places are left. Returns where it stopped.
+__attribute__((target("avx2"))) std::size_t CharBeforeSetsAvx2(const char* base, std::size_t i, std::size_t size, char c,
+                                                                const ByteSet& next, const ByteSet& after, Pos* out,
+                                                                std::size_t& n, std::size_t max) {
+  const ByteSetTables nextT = TablesOf(next), afterT = TablesOf(after);
+  const __m256i vc = _mm256_set1_epi8(c);
+  while (i + 34 <= size && max - n >= 32) {
+    const char* p = base + i;
+    std::uint32_t mask = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), vc)));
+    if (mask != 0) {
+      mask &= InSet(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), nextT) &
+              InSet(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), afterT);
+    }
+    while (mask != 0) {
+      out[n++] = static_cast<Pos>(i + static_cast<std::size_t>(__builtin_ctz(mask))) + 1;
+      mask &= mask - 1;
+    }
+    i += 32;
+  }
+  return i;
+}
+#endif
+}  // namespace
+
+std::size_t LogView::FindCharBatch(char c, const ByteSet& next, const ByteSet& after, Pos from, Pos* out,
+                                   std::size_t max) const {
+  std::size_t n = 0;
+  if (max == 0) return 0;
+  std::size_t i = static_cast<std::size_t>(std::max<Pos>(from, 1) - 1);
+  const std::size_t size = text_.size();
+  const char* base = text_.data();
+#if defined(QUILLET_PAIR_SEARCH)
+  if (HasAvx2()) {
+    i = CharBeforeSetsAvx2(base, i, size, c, next, after, out, n, max);
+    if (n > 0) return n;  // the caller comes back for the rest
+  }
+#endif
+  const auto inSet = [&](const ByteSet& set, std::size_t k) {
+    return k >= size || set.Has(static_cast<unsigned char>(base[k]));
+  };
+  for (; i < size; ++i) {
+    if (base[i] == c && inSet(next, i + 1) && inSet(after, i + 2)) {
+      out[n++] = static_cast<Pos>(i) + 1;
+      if (n == max) return n;
+    }
+  }
+  return n;
+}
+
+namespace {
 template <std::size_t N, typename W>
 W& MemoFor(W (&memo)[N], char c, int lane) {
   for (W& w : memo) {

@@ -53,6 +53,19 @@ class NoCaseNeedle {
   unsigned char lo2_ = 0, up2_ = 0;
 };
 
+// A set of byte values.
+class ByteSet {
+ public:
+  void Add(unsigned char c) { rows_[c >> 7][c & 15] |= static_cast<unsigned char>(1u << ((c >> 4) & 7)); }
+  bool Has(unsigned char c) const { return (rows_[c >> 7][c & 15] >> ((c >> 4) & 7) & 1) != 0; }
+  // Byte c is bit c / 16 % 8 of Row(c / 128)[c % 16]: a vector of bytes is
+  // looked up 32 at a time.
+  const unsigned char* Row(int half) const { return rows_[half]; }
+
+ private:
+  unsigned char rows_[2][16] = {};
+};
+
 // Exact search, 0-based offset or npos.
 std::size_t FindExactIn(std::string_view hay, std::string_view needle, std::size_t from);
 
@@ -111,6 +124,12 @@ class LogView {
   // left). For a character that stands every few bytes (the double quote) a
   // walk over all of them costs one pass, not one search per position.
   std::size_t FindCharBatch(char c, Pos from, Pos* out, std::size_t max) const;
+  // The same for the positions of `c` whose next byte is in `next` and the
+  // byte after that in `after` (a byte past the end is in every set). Where
+  // most of the `c` are followed by bytes outside the sets, they are passed
+  // over 32 bytes at a time.
+  std::size_t FindCharBatch(char c, const ByteSet& next, const ByteSet& after, Pos from, Pos* out,
+                            std::size_t max) const;
 
   // The walks of the token and quote rules. Backward: the last `c` at or before
   // `from` (from beyond the end starts at the last character), 0 when none.

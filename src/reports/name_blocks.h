@@ -1,0 +1,56 @@
+// Where a buffer may hold a double quote followed by one of a set of names,
+// ASCII letter case ignored: one bit per name and block of the buffer. A
+// search for such a name reads only the blocks whose bit is set, so a name
+// that a player wore for an hour of a month's log costs that hour, not the
+// month.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/lists.h"
+#include "shell/parallel.h"
+#include "shell/text.h"
+
+namespace quillet {
+
+class QuotedNameBlocks {
+ public:
+  static constexpr Pos kBlockBytes = Pos{1} << 16;
+  // The marks may take this much memory; a set of names that needs more is
+  // not marked at all (every search then reads the buffer).
+  static constexpr std::size_t kMaxMarkBytes = std::size_t{16} << 20;
+
+  QuotedNameBlocks() = default;
+  // Marks, for each name (empty names are left out), every block in which a
+  // double quote followed by that name starts. One walk over the buffer's
+  // double quotes, its blocks cut among `threads` threads.
+  QuotedNameBlocks(const LogView& buf, const std::vector<std::string>& names, Pos blockBytes = kBlockBytes,
+                   std::size_t threads = ProcessorsToUse());
+
+  // The most names whose marks fit kMaxMarkBytes for a buffer of `length` bytes.
+  static std::size_t MostNames(Pos length, Pos blockBytes = kBlockBytes);
+
+  // True when `name` (any letter case) was marked.
+  bool Holds(std::string_view name) const;
+
+  // The same answer as buf.FindNoCase(quoted, from, before), where `quoted`
+  // is a double quote followed by a name: for a marked name only its blocks
+  // are read.
+  Pos FindNoCase(const LogView& buf, const NoCaseNeedle& quoted, Pos from, Pos before) const;
+
+ private:
+  const std::uint64_t* Row(std::string_view folded) const;
+
+  Pos blockBytes_ = kBlockBytes;
+  std::size_t words_ = 0;  // 64-bit words of marks per name
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> rows_;  // folded name -> row
+  std::vector<std::uint64_t> marks_;  // row after row, a bit per block
+};
+
+}  // namespace quillet
