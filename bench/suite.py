@@ -32,7 +32,7 @@ REPORTS = [
     ("amx-chat", ["amx-chat"], [], "amx_", True),
     ("cvars", ["cvars"], [], "Server cvar", True),
     ("scores", ["scores"], [], '" killed "', True),
-    ("player-info Bob (busy)", ["player-info"], ["Bob"], '"Bob', False),
+    ("player-info Bob (busy)", ["player-info"], ["Bob"], '"Bob', True),
     ("player-info Ünter (renamed)", ["player-info"], ["Ünter"], '"Ünter', False),
     ("summary", ["summary"], [], "Log file started", False),
     ("preview", ["preview"], [], '>" say "', True),
