@@ -112,12 +112,6 @@ class NameTree {
 
 constexpr std::size_t kSeenSlots = 1024;
 
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
 
 namespace {
@@ -138,7 +132,7 @@ QuotedNameBlocks::QuotedNameBlocks(const LogView& buf, const std::vector<std::st
   std::vector<std::string> folded;
   for (const std::string& name : names) {
     if (name.empty()) continue;
-    std::string f = Folded(name);
+    std::string f = FoldedText(name);
     if (rows_.emplace(f, folded.size()).second) folded.push_back(std::move(f));
   }
   words_ = WordsFor(buf.Length(), blockBytes_);
@@ -208,7 +202,7 @@ const std::uint64_t* QuotedNameBlocks::Row(std::string_view folded) const {
   return it == rows_.end() ? nullptr : marks_.data() + it->second * words_;
 }
 
-bool QuotedNameBlocks::Holds(std::string_view name) const { return Row(Folded(name)) != nullptr; }
+bool QuotedNameBlocks::Holds(std::string_view name) const { return Row(FoldedText(name)) != nullptr; }
 
 Pos QuotedNameBlocks::FindNoCase(const LogView& buf, const NoCaseNeedle& quoted, Pos from, Pos before) const {
   const std::string_view folded = quoted.folded();

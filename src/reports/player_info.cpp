@@ -140,16 +140,11 @@ class NameSearch {
     std::vector<std::unordered_set<std::string>> found(ranges.size());
     RunSideBySide(ranges.size(), [&](std::size_t k) {
       const LogView view = buf_.Anew();
-      const auto add = [&](std::string_view name) {
-        std::string folded(name);
-        for (char& c : folded) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-        found[k].insert(std::move(folded));
-      };
       for (Pos p = view.FindNoCase(phrase, ranges[k].from, ranges[k].to); p > 0 && found[k].size() <= most;
            p = view.FindNoCase(phrase, p + 1, ranges[k].to)) {
-        add(TokenAt(view, p).name);
+        found[k].insert(FoldedText(TokenAt(view, p).name));
         const Pos quote = view.FindChar('"', p + newNameAt);
-        add(view.Range(p + newNameAt, (quote > 0 ? quote : view.Length() + 1) - 1));
+        found[k].insert(FoldedText(view.Range(p + newNameAt, (quote > 0 ? quote : view.Length() + 1) - 1)));
       }
     });
     std::unordered_set<std::string> names{std::string(needle_->folded().substr(1))};

@@ -52,6 +52,12 @@ inline bool FoldedEquals(const char* hay, const char* folded, std::size_t n) {
 
 }  // namespace
 
+std::string FoldedText(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+  return out;
+}
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -67,8 +73,7 @@ bool ContainsNoCase(std::string_view hay, std::string_view needle) {
   return NoCaseNeedle(needle).FindIn(hay, 0) != std::string_view::npos;
 }
 
-NoCaseNeedle::NoCaseNeedle(std::string_view needle) : text_(needle), folded_(needle) {
-  for (char& c : folded_) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+NoCaseNeedle::NoCaseNeedle(std::string_view needle) : text_(needle), folded_(FoldedText(needle)) {
   unsigned best = 1000;
   for (std::size_t i = 0; i < folded_.size(); ++i) {
     const unsigned char f = static_cast<unsigned char>(folded_[i]);

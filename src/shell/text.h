@@ -23,6 +23,9 @@ constexpr unsigned char FoldByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
+// The text with ASCII letters in lower case.
+std::string FoldedText(std::string_view s);
+
 // True when a and b are equal with ASCII letter case ignored.
 bool EqualNoCase(std::string_view a, std::string_view b);
 
