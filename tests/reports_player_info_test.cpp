@@ -412,6 +412,29 @@ TEST(PlayerEventScan, EveryWayOfSearchingForTheNameGivesTheSameScan) {
   }
 }
 
+TEST(PlayerEventScan, MoreNamesThanCanBeMarkedAreSearchedWithoutMarks) {
+  // A chain of 1,200 renames: with one mark a byte, their 2,400 names would
+  // take more memory than the marks may. The scan searches the buffer.
+  const auto name = [](int k) { return "P" + std::to_string(10000 + k); };  // none begins another
+  std::vector<std::string> events;
+  for (int k = 0; k < 1200; ++k) events.push_back(Rename(Tok(name(k), "7", "STEAM_0:0:7", "CT"), name(k + 1)));
+  const std::string log = Log(events);
+  ASSERT_LT(QuotedNameBlocks::MostNames(static_cast<Pos>(log.size()), 1), 2400u);
+  NameSearchTuning plain;
+  plain.remember = false;
+  plain.marks = NameMarks::kNever;
+  NameSearchTuning perByte;
+  perByte.marks = NameMarks::kAtOnce;
+  perByte.blockBytes = 1;
+  PlayerList a = test::ListOf({name(1200)}), b = test::ListOf({name(1200)});
+  const PlayerEvents want = ScanPlayerEvents(LogView(log), a, name(1200), NoProgress(), plain);
+  const PlayerEvents got = ScanPlayerEvents(LogView(log), b, name(1200), NoProgress(), perByte);
+  EXPECT_EQ(got.names.size(), 1201u);
+  EXPECT_EQ(got.names, want.names);
+  EXPECT_EQ(got.lastAction, want.lastAction);
+  EXPECT_EQ(b.items(), a.items());
+}
+
 // Text made of the pieces the scans look for, in any order and cut anywhere:
 // every scan ends, and names the scan adds are its rename targets' names.
 TEST(ReportScans, EndOnArbitraryText) {
