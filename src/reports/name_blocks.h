@@ -26,7 +26,6 @@ class QuotedNameBlocks {
   // not marked at all (every search then reads the buffer).
   static constexpr std::size_t kMaxMarkBytes = std::size_t{16} << 20;
 
-  QuotedNameBlocks() = default;
   // Marks, for each name (empty names are left out), every block in which a
   // double quote followed by that name starts. One walk over the buffer's
   // double quotes, its blocks cut among `threads` threads.
