@@ -297,6 +297,26 @@ Pos LogView::FindNoCase(const NoCaseNeedle& needle, Pos from, Pos before) const 
 Pos LogView::FindChar(char c, Pos from) const { return Find(std::string_view(&c, 1), from); }
 
 namespace {
+// The positions of `c` from `from` on that `keep` accepts, into out[0..max):
+// `wide` takes them many bytes a step while it can and returns where it
+// stopped; the byte loop takes the rest. When `wide` found some, they come
+// back at once (the caller comes back for the rest).
+template <typename Wide, typename Keep>
+std::size_t CharBatch(std::string_view text, char c, Pos from, Pos* out, std::size_t max, const Wide& wide,
+                      const Keep& keep) {
+  std::size_t n = 0;
+  if (max == 0) return 0;
+  std::size_t i = wide(static_cast<std::size_t>(std::max<Pos>(from, 1) - 1), n);
+  if (n > 0) return n;
+  for (; i < text.size(); ++i) {
+    if (text[i] == c && keep(i)) {
+      out[n++] = static_cast<Pos>(i) + 1;
+      if (n == max) return n;
+    }
+  }
+  return n;
+}
+
 #if defined(QUILLET_PAIR_SEARCH)
 // The positions of `c` from `i` while i + 64 <= size, 64 bytes a step, into
 // out[n..max); stops when `max` are found. Returns where it stopped.
@@ -326,37 +346,31 @@ __attribute__((target("avx2"))) std::size_t CharBatchAvx2(const char* base, std:
 }  // namespace
 
 std::size_t LogView::FindCharBatch(char c, Pos from, Pos* out, std::size_t max) const {
-  std::size_t n = 0;
-  if (max == 0) return 0;
-  std::size_t i = static_cast<std::size_t>(std::max<Pos>(from, 1) - 1);
-  const std::size_t size = text_.size();
-  const char* base = text_.data();
+  [[maybe_unused]] const char* base = text_.data();
+  [[maybe_unused]] const std::size_t size = text_.size();
+  const auto wide = [&](std::size_t i, [[maybe_unused]] std::size_t& n) {
 #if defined(QUILLET_PAIR_SEARCH)
-  if (HasAvx2()) {
-    i = CharBatchAvx2(base, i, size, c, out, n, max);
-    if (n > 0) return n;  // the caller comes back for the rest
-  }
+    if (HasAvx2()) {
+      i = CharBatchAvx2(base, i, size, c, out, n, max);
+      if (n > 0) return i;
+    }
 #endif
 #if defined(__SSE2__)
-  const __m128i vc = _mm_set1_epi8(c);
-  while (i + 16 <= size) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, vc)));
-    while (mask != 0) {
-      out[n++] = static_cast<Pos>(i + static_cast<std::size_t>(__builtin_ctz(mask))) + 1;
-      if (n == max) return n;
-      mask &= mask - 1;
+    const __m128i vc = _mm_set1_epi8(c);
+    while (i + 16 <= size) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, vc)));
+      while (mask != 0) {
+        out[n++] = static_cast<Pos>(i + static_cast<std::size_t>(__builtin_ctz(mask))) + 1;
+        if (n == max) return i;
+        mask &= mask - 1;
+      }
+      i += 16;
     }
-    i += 16;
-  }
 #endif
-  for (; i < size; ++i) {
-    if (base[i] == c) {
-      out[n++] = static_cast<Pos>(i) + 1;
-      if (n == max) return n;
-    }
-  }
-  return n;
+    return i;
+  };
+  return CharBatch(text_, c, from, out, max, wide, [](std::size_t) { return true; });
 }
 
 namespace {
@@ -414,27 +428,19 @@ __attribute__((target("avx2"))) std::size_t CharBeforeSetsAvx2(const char* base,
 
 std::size_t LogView::FindCharBatch(char c, const ByteSet& next, const ByteSet& after, Pos from, Pos* out,
                                    std::size_t max) const {
-  std::size_t n = 0;
-  if (max == 0) return 0;
-  std::size_t i = static_cast<std::size_t>(std::max<Pos>(from, 1) - 1);
-  const std::size_t size = text_.size();
   const char* base = text_.data();
+  const std::size_t size = text_.size();
+  const auto wide = [&](std::size_t i, [[maybe_unused]] std::size_t& n) {
 #if defined(QUILLET_PAIR_SEARCH)
-  if (HasAvx2()) {
-    i = CharBeforeSetsAvx2(base, i, size, c, next, after, out, n, max);
-    if (n > 0) return n;  // the caller comes back for the rest
-  }
+    if (HasAvx2()) i = CharBeforeSetsAvx2(base, i, size, c, next, after, out, n, max);
 #endif
+    return i;
+  };
   const auto inSet = [&](const ByteSet& set, std::size_t k) {
     return k >= size || set.Has(static_cast<unsigned char>(base[k]));
   };
-  for (; i < size; ++i) {
-    if (base[i] == c && inSet(next, i + 1) && inSet(after, i + 2)) {
-      out[n++] = static_cast<Pos>(i) + 1;
-      if (n == max) return n;
-    }
-  }
-  return n;
+  return CharBatch(text_, c, from, out, max, wide,
+                   [&](std::size_t i) { return inSet(next, i + 1) && inSet(after, i + 2); });
 }
 
 namespace {
