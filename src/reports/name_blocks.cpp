@@ -197,24 +197,27 @@ QuotedNameBlocks::QuotedNameBlocks(const LogView& buf, const std::vector<std::st
       threads);
 }
 
-const std::uint64_t* QuotedNameBlocks::Row(std::string_view folded) const {
-  const auto it = rows_.find(folded);
+const std::uint64_t* QuotedNameBlocks::MarksOf(std::string_view name) const {
+  const auto it = rows_.find(FoldedText(name));
   return it == rows_.end() ? nullptr : marks_.data() + it->second * words_;
 }
 
-bool QuotedNameBlocks::Holds(std::string_view name) const { return Row(FoldedText(name)) != nullptr; }
-
 Pos QuotedNameBlocks::FindNoCase(const LogView& buf, const NoCaseNeedle& quoted, Pos from, Pos before) const {
   const std::string_view folded = quoted.folded();
-  const std::uint64_t* row = folded.size() > 1 && folded[0] == '"' ? Row(folded.substr(1)) : nullptr;
-  if (row == nullptr) return buf.FindNoCase(quoted, from, before);
+  const bool name = folded.size() > 1 && folded[0] == '"';
+  return FindNoCase(buf, quoted, name ? MarksOf(folded.substr(1)) : nullptr, from, before);
+}
+
+Pos QuotedNameBlocks::FindNoCase(const LogView& buf, const NoCaseNeedle& quoted, const std::uint64_t* marks, Pos from,
+                                 Pos before) const {
+  if (marks == nullptr) return buf.FindNoCase(quoted, from, before);
   const Pos f = std::max<Pos>(from, 1);
   before = std::min<Pos>(before, buf.Length() + 1);
   const auto blocks = static_cast<std::size_t>(words_ * 64);
   // The next block at or after `b` whose mark is `set`, or `blocks`.
   const auto next = [&](std::size_t b, bool set) {
     while (b < blocks) {
-      std::uint64_t w = row[b / 64] ^ (set ? 0 : ~std::uint64_t{0});
+      std::uint64_t w = marks[b / 64] ^ (set ? 0 : ~std::uint64_t{0});
       w &= ~std::uint64_t{0} << (b % 64);
       if (w != 0) return b / 64 * 64 + static_cast<std::size_t>(std::countr_zero(w));
       b = (b / 64 + 1) * 64;

@@ -35,16 +35,20 @@ class QuotedNameBlocks {
   // The most names whose marks fit kMaxMarkBytes for a buffer of `length` bytes.
   static std::size_t MostNames(Pos length, Pos blockBytes = kBlockBytes);
 
-  // True when `name` (any letter case) was marked.
-  bool Holds(std::string_view name) const;
+  // The marks of `name` (any letter case), null when it was not marked.
+  const std::uint64_t* MarksOf(std::string_view name) const;
+  bool Holds(std::string_view name) const { return MarksOf(name) != nullptr; }
 
   // The same answer as buf.FindNoCase(quoted, from, before), where `quoted`
-  // is a double quote followed by a name: for a marked name only its blocks
-  // are read.
+  // is a double quote followed by a name whose marks are `marks` (as
+  // MarksOf gave them): only its marked blocks are read, the whole buffer
+  // when `marks` is null.
+  Pos FindNoCase(const LogView& buf, const NoCaseNeedle& quoted, const std::uint64_t* marks, Pos from,
+                 Pos before) const;
+  // The same, the marks looked up from the needle.
   Pos FindNoCase(const LogView& buf, const NoCaseNeedle& quoted, Pos from, Pos before) const;
 
  private:
-  const std::uint64_t* Row(std::string_view folded) const;
 
   Pos blockBytes_ = kBlockBytes;
   std::size_t words_ = 0;  // 64-bit words of marks per name

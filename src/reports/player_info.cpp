@@ -71,6 +71,7 @@ class NameSearch {
     std::string quoted(1, '"');
     quoted += name;
     needle_.emplace(quoted);
+    marks_ = blocks_ ? blocks_->MarksOf(name) : nullptr;
     stretches_ = remember_ ? &remembered_[std::string(needle_->folded())] : nullptr;
   }
 
@@ -125,8 +126,9 @@ class NameSearch {
   Pos Search(Pos from, Pos before) {
     if (!blocks_ && (tuning_.marks == NameMarks::kAtOnce || (tuning_.marks == NameMarks::kWhenGoingBack && wentBack_))) {
       blocks_ = std::make_unique<QuotedNameBlocks>(buf_, NamesRenameLinesHandOn(), tuning_.blockBytes);
+      marks_ = blocks_->MarksOf(needle_->text().substr(1));
     }
-    return blocks_ ? blocks_->FindNoCase(buf_, *needle_, from, before) : buf_.FindNoCase(*needle_, from, before);
+    return blocks_ ? blocks_->FindNoCase(buf_, *needle_, marks_, from, before) : buf_.FindNoCase(*needle_, from, before);
   }
 
   // The names the scan can come to track: the old and the new name of every
@@ -165,6 +167,7 @@ class NameSearch {
   std::vector<Stretch>* stretches_ = nullptr;                        // the tracked name's
   bool wentBack_ = false;
   std::unique_ptr<QuotedNameBlocks> blocks_;
+  const std::uint64_t* marks_ = nullptr;  // the tracked name's, once the blocks are marked
 };
 
 class PlayerEventScan {
