@@ -139,10 +139,10 @@ TEST(FindPlayersAgreement, RangesReadSideBySideGiveTheFindersList) {
     const std::string log = RandomLogOpeningBlank(rng, round % 4 == 0, 5000);
     PlayerList whole;
     FindPlayers(LogView(log), whole);
-    for (const std::size_t parts : {2, 3, 7}) {
+    for (const std::size_t threads : {2, 3, 7}) {
       PlayerList split;
-      FindPlayersSideBySide(LogView(log), split, parts, 1);
-      ASSERT_EQ(split.items(), whole.items()) << "round " << round << ", " << parts << " parts";
+      FindPlayersSideBySide(LogView(log), split, threads, 1);
+      ASSERT_EQ(split.items(), whole.items()) << "round " << round << ", " << threads << " threads";
     }
   }
 }

@@ -188,9 +188,9 @@ TEST(FindPlayers, ReportsEveryLineFeedAndCannotBeCancelled) {
 // empty, with no byte at all behind it, and the line adds nothing.
 TEST(FindPlayers, ALineCutRightAfterItsQuoteAddsNothing) {
   const std::string buffer = Log({Say("Ann<1><BOT><CT>")}) + "L 10/18/2007 - 16:41:02: \"";
-  for (const std::size_t parts : {1, 2}) {
+  for (const std::size_t threads : {1, 2}) {
     PlayerList list;
-    FindPlayersSideBySide(LogView(buffer), list, parts, 1);
+    FindPlayersSideBySide(LogView(buffer), list, threads, 1);
     EXPECT_EQ(list.items(), (Items{"Ann"}));
   }
 }

@@ -245,13 +245,13 @@ void PlayerFinderScan::Finished(const LogView& buf) {
 
 PlayerList PlayerFinderScan::TakePlayers() { return std::exchange(players_, PlayerList()); }
 
-void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t parts, Pos minBytes) {
-  if (!players.empty() || CutIntoRanges(buf, parts, minBytes).size() == 1) {
+void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t threads, Pos minBytes) {
+  if (!players.empty() || CutIntoRanges(buf, threads * kRangesPerThread, minBytes).size() == 1) {
     FindPlayers(buf, players);
     return;
   }
   PlayerFinderScan scan;
-  scan.Run(buf, parts, minBytes);
+  scan.Run(buf, threads, minBytes);
   players = scan.TakePlayers();
 }
 

@@ -24,9 +24,10 @@ bool IsNewPlayerName(std::string_view window, const PlayerList& players);
 void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress = NoProgress());
 
 // The same names in the same list, found with the log cut into ranges whose
-// lines are read side by side, then taken in order; no progress. A list that
-// already holds names is filled by FindPlayers.
-void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t parts = ProcessorsToUse(),
+// lines are read side by side (a few ranges for each of `threads` threads),
+// then taken in order; no progress. A list that already holds names is
+// filled by FindPlayers.
+void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t threads = ProcessorsToUse(),
                            Pos minBytes = kMinRangeBytes);
 
 // The finder cut into parts (while the log is read, say): the same names in

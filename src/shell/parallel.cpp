@@ -108,11 +108,11 @@ void PartScan::Finish(const LogView& buf) {
   next_.clear();
 }
 
-void PartScan::Run(const LogView& buf, std::size_t parts, Pos minBytes) {
+void PartScan::Run(const LogView& buf, std::size_t threads, Pos minBytes) {
   std::vector<Pos> starts;
-  for (const HitRange& r : CutIntoRanges(buf, parts, minBytes)) starts.push_back(r.from);
+  for (const HitRange& r : CutIntoRanges(buf, threads * kRangesPerThread, minBytes)) starts.push_back(r.from);
   Begin(std::move(starts), buf.Length());
-  RunSideBySide(Parts(), [&](std::size_t k) { Advance(k, buf.Anew()); });
+  RunSideBySide(Parts(), [&](std::size_t k) { Advance(k, buf.Anew()); }, threads);
   Finish(buf);
 }
 

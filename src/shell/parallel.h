@@ -66,8 +66,9 @@ class PartScan {
   // Visits what is left of every part, in order, over the whole buffer, and
   // ends the scan (a scan not begun is the whole buffer as one part).
   void Finish(const LogView& buf);
-  // The whole scan of `buf`: its parts side by side, then Finish.
-  void Run(const LogView& buf, std::size_t parts = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
+  // The whole scan of `buf`: its parts (a few for each of `threads` threads,
+  // taken in turn) side by side, then Finish.
+  void Run(const LogView& buf, std::size_t threads = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
 
  protected:
   // The hits of part `part` in `range`, in order; the scan may read from the
