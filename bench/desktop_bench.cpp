@@ -115,13 +115,14 @@ bool Loaded(benchmark::State& state) {
   return true;
 }
 
-// The scan under the progress dialog, as a window runs it, with no window.
+// The scan under the progress dialog, as a window runs it, with no window,
+// on the view the window takes (the places of `phrase` looked up).
 template <typename Scan>
-void Dialog(benchmark::State& state, Scan scan) {
+void Dialog(benchmark::State& state, std::string_view phrase, Scan scan) {
   if (!Loaded(state)) return;
   for (auto _ : state) {
     g_main->progress().Prepare(g_main, g_main, quillet::app::ProgressDialog::EndKind::Close);
-    benchmark::DoNotOptimize(scan(g_main->state().View(), g_main->progress()));
+    benchmark::DoNotOptimize(scan(g_main->state().ViewFor(phrase), g_main->progress()));
     g_main->setEnabled(true);
     Settle();
   }
@@ -142,7 +143,7 @@ void Open_core(benchmark::State& state) {
 }
 
 void Open_dialog(benchmark::State& state) {
-  Dialog(state, [](const quillet::LogView&, quillet::Progress& p) {
+  Dialog(state, {}, [](const quillet::LogView&, quillet::Progress& p) {
     std::string buffer;
     quillet::LoadTextFile(buffer, g_log, false);
     const quillet::LogView view(buffer);
@@ -170,7 +171,8 @@ void DecodeChat_core(benchmark::State& state) {
   const quillet::ChatFilters filters;
   for (auto _ : state) {
     std::vector<std::string> lines;
-    quillet::DecodeChat(g_main->state().View(), players, filters, lines, quillet::NoProgress());
+    quillet::DecodeChat(g_main->state().ViewFor(quillet::kChatHitPhrase), players, filters, lines,
+                        quillet::NoProgress());
     state.counters["lines"] = static_cast<double>(lines.size());
   }
 }
@@ -180,7 +182,7 @@ void DecodeChat_dialog(benchmark::State& state) {
   quillet::PlayerList players = g_main->state().players;
   players.SelectAll();
   const quillet::ChatFilters filters;
-  Dialog(state, [&](const quillet::LogView& v, quillet::Progress& p) {
+  Dialog(state, quillet::kChatHitPhrase, [&](const quillet::LogView& v, quillet::Progress& p) {
     std::vector<std::string> lines;
     quillet::DecodeChat(v, players, filters, lines, p);
     return lines.size();
@@ -200,9 +202,9 @@ void DecodeChat_window(benchmark::State& state) {
 // --- the report windows ------------------------------------------------------
 
 template <typename Scan>
-void Core(benchmark::State& state, Scan scan) {
+void Core(benchmark::State& state, std::string_view phrase, Scan scan) {
   if (!Loaded(state)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(scan(g_main->state().View()));
+  for (auto _ : state) benchmark::DoNotOptimize(scan(g_main->state().ViewFor(phrase)));
 }
 
 void Window(benchmark::State& state, const char* button) {
@@ -215,28 +217,30 @@ void Window(benchmark::State& state, const char* button) {
 }
 
 void AmxChat_core(benchmark::State& state) {
-  Core(state, [](const quillet::LogView& v) { return quillet::ScanAmxChat(v, quillet::NoProgress()); });
+  Core(state, quillet::kAmxChatKey, [](const quillet::LogView& v) { return quillet::ScanAmxChat(v, quillet::NoProgress()); });
 }
 void AmxChat_dialog(benchmark::State& state) {
-  Dialog(state, [](const quillet::LogView& v, quillet::Progress& p) { return quillet::ScanAmxChat(v, p); });
+  Dialog(state, quillet::kAmxChatKey, [](const quillet::LogView& v, quillet::Progress& p) { return quillet::ScanAmxChat(v, p); });
 }
 void AmxChat_window(benchmark::State& state) { Window(state, "Command4"); }
 
 void ServerVars_core(benchmark::State& state) {
-  Core(state, [](const quillet::LogView& v) { return quillet::ScanServerVars(v, quillet::NoProgress()); });
+  Core(state, quillet::kServerVarPhrase,
+       [](const quillet::LogView& v) { return quillet::ScanServerVars(v, quillet::NoProgress()); });
 }
 void ServerVars_dialog(benchmark::State& state) {
-  Dialog(state, [](const quillet::LogView& v, quillet::Progress& p) { return quillet::ScanServerVars(v, p); });
+  Dialog(state, quillet::kServerVarPhrase,
+         [](const quillet::LogView& v, quillet::Progress& p) { return quillet::ScanServerVars(v, p); });
 }
 void ServerVars_window(benchmark::State& state) { Window(state, "Command5"); }
 
 void Scores_core(benchmark::State& state) {
-  Core(state, [](const quillet::LogView& v) {
+  Core(state, {}, [](const quillet::LogView& v) {
     return quillet::BuildScoresTable(v, g_main->state().players, quillet::NoProgress());
   });
 }
 void Scores_dialog(benchmark::State& state) {
-  Dialog(state, [](const quillet::LogView& v, quillet::Progress& p) {
+  Dialog(state, {}, [](const quillet::LogView& v, quillet::Progress& p) {
     return quillet::BuildScoresTable(v, g_main->state().players, p);
   });
 }
@@ -250,7 +254,8 @@ void PlayerInfo_core(benchmark::State& state) {
     state.PauseTiming();
     quillet::PlayerList players = g_main->state().players;  // the scan adds renamed players
     state.ResumeTiming();
-    benchmark::DoNotOptimize(quillet::ScanPlayerEvents(g_main->state().View(), players, g_player, quillet::NoProgress()));
+    benchmark::DoNotOptimize(quillet::ScanPlayerEvents(g_main->state().ViewFor(quillet::kRenamePhrase), players, g_player,
+                                                       quillet::NoProgress()));
   }
 }
 

@@ -2,7 +2,9 @@
 // ranges give the lines of one scan over the whole log, wherever the cuts fall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -11,6 +13,7 @@
 #include "preview/preview.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
+#include "shell/app_state.h"
 #include "shell/parallel.h"
 #include "scan_as_read.h"
 #include "test_util.h"
@@ -282,6 +285,46 @@ TEST(ScanWhileRead, ATooCommonPhraseIsGivenUp) {
   const std::optional<KnownHits> none = rare.TakeHits();
   ASSERT_TRUE(none.has_value());
   EXPECT_TRUE(none->at.empty());
+}
+
+// Every place of `needle` as `view` finds them, one search after the other.
+std::vector<Pos> AllFound(const LogView& view, const NoCaseNeedle& needle) {
+  std::vector<Pos> found;
+  for (Pos p = view.FindNoCase(needle, 1); p != 0; p = view.FindNoCase(needle, p + 1)) found.push_back(p);
+  return found;
+}
+
+// The desktop program's state finds a phrase's places once per buffer. A
+// buffer filled anew, dropped or emptied for an open is searched for its own
+// text, never with the places found in the one before (here of the same
+// length, with the phrase elsewhere).
+TEST(ScanWhileRead, TheStateSearchesANewBufferForItsOwnText) {
+  const std::string first = TrickyLog();
+  std::string second = first;
+  std::rotate(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(second.size() / 3), second.end());
+  const NoCaseNeedle say("say"), amx("\"amx");
+  const std::pair<const char*, std::function<void(AppState&, const std::string&)>> refills[] = {
+      {"filled anew", [](AppState& s, const std::string& t) { s.BufferToFill() = t; }},
+      {"dropped", [](AppState& s, const std::string& t) {
+         s.DropBuffer();
+         s.BufferToFill() = t;
+       }},
+      {"opened", [](AppState& s, const std::string& t) {
+         s.ResetForOpen();
+         s.BufferToFill() = t;
+       }},
+  };
+  for (const auto& [how, refill] : refills) {
+    AppState state;
+    state.BufferToFill() = first;
+    EXPECT_EQ(AllFound(state.ViewFor("SAY"), say), AllFound(LogView(first), say)) << how;
+    EXPECT_EQ(AllFound(state.ViewFor("say"), say), AllFound(LogView(first), say)) << how;  // found once
+    refill(state, second);
+    EXPECT_EQ(AllFound(state.View(), say), AllFound(LogView(second), say)) << how;
+    EXPECT_EQ(AllFound(state.ViewFor("say"), say), AllFound(LogView(second), say)) << how;
+    EXPECT_EQ(AllFound(state.ViewFor("\"amx"), amx), AllFound(LogView(second), amx)) << how;
+    EXPECT_EQ(AllFound(state.ViewFor("\"amx"), say), AllFound(LogView(second), say)) << how;
+  }
 }
 
 // The scans given to the file read see its parts as they come in, and are

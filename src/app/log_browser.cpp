@@ -258,8 +258,7 @@ void LogBrowser::FilesCurrentRowChanged(int row) {
 QString LogBrowser::chosenPath() const { return QFile::decodeName(QByteArray::fromStdString(state_.lastPickedPath)); }
 
 void LogBrowser::Pick(const QString& name) {
-  state_.buffer.clear();
-  state_.buffer.shrink_to_fit();
+  state_.DropBuffer();
   QString folder = NativeDir(dir_);
   const QString sep = QDir::separator();
   if (!folder.endsWith(sep)) folder += sep;
@@ -276,7 +275,7 @@ void LogBrowser::Pick(const QString& name) {
 
 // --- preview and word search ----------------------------------------------
 
-LogEncoding LogBrowser::BufferEncoding() const { return EncodingOf(state_.buffer); }
+LogEncoding LogBrowser::BufferEncoding() const { return EncodingOf(state_.Buffer()); }
 
 void LogBrowser::PreviewClicked() {
   mode_->setCurrentIndex(0);
@@ -295,8 +294,8 @@ void LogBrowser::ModeClicked() {
 }
 
 void LogBrowser::RunPreview() {
-  if (state_.buffer.empty()) LoadTextFile(state_.buffer, state_.lastPickedPath, false);
-  characters_->setText(QStringLiteral("Characters: ") + QString::number(state_.buffer.size()));
+  if (state_.Buffer().empty()) LoadTextFile(state_.BufferToFill(), state_.lastPickedPath, false);
+  characters_->setText(QStringLiteral("Characters: ") + QString::number(state_.Buffer().size()));
   const auto word = EncodeTyped(word_->text(), BufferEncoding());
   const auto mode = modeIndex_ == 0 ? SearchMode::Chat : modeIndex_ == 1 ? SearchMode::Player : SearchMode::None;
   progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
@@ -339,10 +338,7 @@ void LogBrowser::PressOk() {
 }
 
 void LogBrowser::PressCancel() {
-  if (!state_.buffer.empty()) {
-    state_.buffer.clear();
-    state_.buffer.shrink_to_fit();
-  }
+  if (!state_.Buffer().empty()) state_.DropBuffer();
   emit cancelPressed();
 }
 

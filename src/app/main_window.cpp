@@ -182,7 +182,7 @@ QListView* MainWindow::List(const char* name) const { return findChild<QListView
 
 LogEncoding MainWindow::logEncoding() {
   if (!encodingKnown_) {
-    encoding_ = EncodingOf(state_.buffer);
+    encoding_ = EncodingOf(state_.Buffer());
     encodingKnown_ = true;
   }
   return encoding_;
@@ -255,7 +255,7 @@ void MainWindow::OpenLog() {
 
 void MainWindow::FinishOpen(bool ok) {
   if (ok) {
-    if (state_.buffer.empty()) LoadTextFile(state_.buffer, state_.lastPickedPath, false);
+    if (state_.Buffer().empty()) LoadTextFile(state_.BufferToFill(), state_.lastPickedPath, false);
     encodingKnown_ = false;
     const LogHeader header = ReadLogHeader(state_.View());
     if (!header.valid) {
@@ -344,7 +344,7 @@ void MainWindow::DecodeChatCommand() {
   });
   state_.filters.findWord = word.value_or(std::string());
   state_.filters.findWordOccursNowhere = !word;
-  DecodeChat(state_.View(), state_.players, state_.filters, state_.results, *progress_);
+  DecodeChat(state_.ViewFor(kChatHitPhrase), state_.players, state_.filters, state_.results, *progress_);
   resultsModel_->Sync();
 }
 

@@ -14,6 +14,9 @@
 #include "app/report_player_info.h"
 #include "app/report_scores.h"
 #include "app/report_server_vars.h"
+#include "chat/chat.h"
+#include "reports/cvars.h"
+#include "reports/player_info.h"
 
 namespace quillet::app {
 
@@ -59,13 +62,13 @@ void ShowAddedPlayers(MainWindow& main, const std::string& chosen) {
 
 AmxChatWindow* ShowAmxChat(MainWindow& main) {
   AmxChatWindow* w = OpenReport<AmxChatWindow>(main);
-  w->Run(main.state().View(), main.progress());
+  w->Run(main.state().ViewFor(kAmxChatKey), main.progress());
   return w;
 }
 
 ServerVarsWindow* ShowServerVars(MainWindow& main) {
   ServerVarsWindow* w = OpenReport<ServerVarsWindow>(main);
-  w->Run(main.state().View(), main.progress());
+  w->Run(main.state().ViewFor(kServerVarPhrase), main.progress());
   return w;
 }
 
@@ -81,7 +84,8 @@ PlayerInfoWindow* ShowPlayerInfo(MainWindow& main, int row) {
   // A copy: the scan adds the names of renames to the list it is taken from.
   const std::string name = players.at(static_cast<std::size_t>(row));
   PlayerInfoWindow* w = OpenReport<PlayerInfoWindow>(main);
-  w->Run(main.state().View(), players, name, main.progress());
+  // The rename lines' places: the scan marks where the names they hand on stand.
+  w->Run(main.state().ViewFor(kRenamePhrase), players, name, main.progress());
   if (!w->events().addedPlayers.empty()) ShowAddedPlayers(main, name);
   return w;
 }

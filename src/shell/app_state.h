@@ -1,10 +1,13 @@
 // The state of the main window that every command reads and writes: the log
 // buffer, the log-valid flag with the log's date and time, the player list, the
 // result list and the chat filters. The windows show it; the scans fill it.
+// It also keeps where the phrases its reports search for stand in the buffer,
+// found once per log, so that running a report again is a look-up.
 #pragma once
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/lists.h"
@@ -23,8 +26,10 @@ struct ChatFilters {
   bool Hides(ChatFilter f) const { return hide[static_cast<std::size_t>(f)]; }
 };
 
-struct AppState {
-  std::string buffer;           // the log, byte for byte
+class AppState {
+ public:
+  AppState() { places_.reserve(kMostPhrases); }
+
   bool logValid = false;        // the log-valid flag ("1" / "0")
   std::string logDate;          // the header's date (10 characters)
   std::string logTime;          // the header's time (8 characters)
@@ -36,11 +41,35 @@ struct AppState {
   ChatFilters filters;
   std::string lastPickedPath;   // the browser's pick, outliving the browser
 
-  LogView View() const { return LogView(buffer); }
+  // The log, byte for byte.
+  const std::string& Buffer() const { return buffer_; }
+  // The buffer, to be filled or changed: the places found in it so far are
+  // forgotten.
+  std::string& BufferToFill();
+  // Empties the buffer and gives its memory back.
+  void DropBuffer();
+
+  // The buffer, its searches for the phrases whose places are known answered
+  // by look-up.
+  LogView View() const { return LogView(buffer_, &places_); }
+  // The same, after finding every place of `phrase` (letter case ignored) in
+  // the buffer on every core, once per buffer: a report that searches for
+  // it runs from then on by look-up. A phrase too common to list is searched
+  // as before.
+  LogView ViewFor(std::string_view phrase);
 
   // "Open Log": empties the buffer, the result list, the player list and the
   // filters, and resets the Info captions. The flag, date and time stay.
   void ResetForOpen();
+
+ private:
+  // The phrases the reports search for: the lists never move while a view
+  // points at them.
+  static constexpr std::size_t kMostPhrases = 8;
+
+  std::string buffer_;
+  std::vector<KnownHits> places_;
+  std::vector<std::string> tried_;  // the phrases looked for in this buffer (folded)
 };
 
 }  // namespace quillet

@@ -167,9 +167,9 @@ class DesktopBrowserTest : public QObject {
     Messages shown;
     MainWindow w;
     LogBrowser* b = Open(w);
-    w.state().buffer = "left from before";
+    w.state().BufferToFill() = "left from before";
     PickFile(b, file);
-    QVERIFY(w.state().buffer.empty());  // a pick empties the buffer
+    QVERIFY(w.state().Buffer().empty());  // a pick empties the buffer
     QCOMPARE(Text(b, "Label5_0"), "Size: " + size);
     QCOMPARE((QStringList{Text(b, "Label1_0"), Text(b, "Label1_1"), Text(b, "Label1_2")}), summary);
     QCOMPARE(shown.Take(), messages);
@@ -200,7 +200,7 @@ class DesktopBrowserTest : public QObject {
     QCOMPARE(Text(b, "Label4"), QStringLiteral("Word Exists?: YES"));  // step 13 searched "shot"
     QVERIFY(b->isEnabled());
     QVERIFY(!w.progress().isVisible());
-    QCOMPARE(w.state().buffer, PreviewLogText());
+    QCOMPARE(w.state().Buffer(), PreviewLogText());
 
     // The word search over the previewed text, in both modes.
     struct Case {
@@ -237,7 +237,7 @@ class DesktopBrowserTest : public QObject {
     QCOMPARE(Text(b, "Label2_0"), QStringLiteral("say:"));
     QCOMPARE(Text(b, "Label3_0"), QStringLiteral("Players:"));
     QCOMPARE(Find<QListWidget>(b, "List1")->count(), 0);
-    QCOMPARE(w.state().buffer, PreviewLogText());
+    QCOMPARE(w.state().Buffer(), PreviewLogText());
 
     // Ok goes on with the previewed text: the file is not read again.
     WriteFile(dir_.filePath("game.log"), "changed on disk, no header\n");
@@ -268,7 +268,7 @@ class DesktopBrowserTest : public QObject {
     QVERIFY(b->isEnabled());
     QVERIFY(!progress.isVisible());
     QTest::mouseClick(Find<QPushButton>(b, "Command1_0"), Qt::LeftButton);
-    QVERIFY(w.state().buffer.empty());  // Cancel after a preview empties the buffer
+    QVERIFY(w.state().Buffer().empty());  // Cancel after a preview empties the buffer
   }
 
   void okWithoutPickUsesTheEarlierPick() {

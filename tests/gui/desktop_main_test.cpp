@@ -200,7 +200,7 @@ class DesktopMainTest : public QObject {
     Find<QLineEdit>(&w, "Text2")->setText(QStringLiteral("word"));
     QTest::mouseClick(Find<QPushButton>(&w, "Command1"), Qt::LeftButton);
     QVERIFY(w.browser());
-    QVERIFY(w.state().buffer.empty());
+    QVERIFY(w.state().Buffer().empty());
     QTest::mouseClick(Find<QPushButton>(w.browser(), "Command1_0"), Qt::LeftButton);
     QVERIFY(w.isEnabled());
     QVERIFY(!w.browser());
@@ -212,7 +212,7 @@ class DesktopMainTest : public QObject {
     QVERIFY(!Find<QCheckBox>(&w, "Check3")->isChecked());
     QVERIFY(Find<QLineEdit>(&w, "Text2")->text().isEmpty());
     QCOMPARE(Find<QLineEdit>(&w, "Text3")->text(), QStringLiteral("kept"));
-    QVERIFY(w.state().buffer.empty());
+    QVERIFY(w.state().Buffer().empty());
     QCOMPARE(List(w, "List2")->model()->rowCount(), 0);
 
     // From the start (flag "0"), Open Log and Cancel leave "0".
@@ -298,6 +298,27 @@ class DesktopMainTest : public QObject {
     QVERIFY(w.isEnabled());
     QVERIFY(!w.progress().isVisible());
     QCOMPARE(w.progress().caption(), QStringLiteral("decodificando chat %1").arg(LastNoCase(SmallLog(), "say")));
+  }
+
+  // Decode Chat finds its hits in the places it listed for the log; a log
+  // opened next is decoded from its own text.
+  void aLogOpenedAfterAnotherIsDecodedFromItsOwnText() {
+    WriteFile(dir_.filePath(QStringLiteral("logs/next.log")),
+              "L 10/18/2007 - 16:40:12: Log file started (file \"logs/L1018002.log\") (game \"cstrike\")\n" +
+                  Line("\"Ann<4><STEAM_0:1:99><CT>\" say \"second log\"") +
+                  Line("\"Bob<12><STEAM_0:0:7><CT>\" say_team \"b site\""));
+    MainWindow w;
+    w.show();
+    const auto decodeAll = [&](int lastRow) {
+      ClickRow(List(w, "List2"), 0);
+      ClickRow(List(w, "List2"), lastRow, Qt::ShiftModifier);
+      QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
+      return Rows(List(w, "List1"));
+    };
+    OpenThroughBrowser(w, QStringLiteral("game.log"));
+    QCOMPARE(decodeAll(2).size(), 5);
+    OpenThroughBrowser(w, QStringLiteral("next.log"));
+    QCOMPARE(decodeAll(1), (QStringList{"(CT) Ann say: second log", "(CT) Bob say_team: b site"}));
   }
 
   void decodeChatWithoutSelectionDoesNothing() {

@@ -347,10 +347,10 @@ class RobustnessGuiTest : public QObject {
     QCOMPARE(shownSummary, summary);
     QVERIFY(b->isEnabled());
     if (preview) {
-      QCOMPARE(Text(b, "Label5_1"), QStringLiteral("Characters: %1").arg(w.state().buffer.size()));
-      QCOMPARE(w.state().buffer.size(), static_cast<std::size_t>(QFileInfo(path).isFile() ? bytes.size() : 0));
+      QCOMPARE(Text(b, "Label5_1"), QStringLiteral("Characters: %1").arg(w.state().Buffer().size()));
+      QCOMPARE(w.state().Buffer().size(), static_cast<std::size_t>(QFileInfo(path).isFile() ? bytes.size() : 0));
     } else {
-      QVERIFY(w.state().buffer.empty());
+      QVERIFY(w.state().Buffer().empty());
     }
 
     Apply(static_cast<Change>(beforeOk), path);
@@ -407,7 +407,7 @@ class RobustnessGuiTest : public QObject {
     if (QTest::currentTestFailed()) return;
     boxes.Take();  // a header further on is told at the pick
     QVERIFY(w.state().logValid);
-    QCOMPARE(w.state().buffer.size(), static_cast<std::size_t>(bytes.size()));
+    QCOMPARE(w.state().Buffer().size(), static_cast<std::size_t>(bytes.size()));
     auto* list1 = desktop_test::Find<QListView>(&w, "List1");
     auto* list2 = desktop_test::Find<QListView>(&w, "List2");
     QCOMPARE(list2->model()->rowCount() > 0, hasPlayers);
