@@ -116,13 +116,13 @@ bool Loaded(benchmark::State& state) {
 }
 
 // The scan under the progress dialog, as a window runs it, with no window,
-// on the view the window takes (the places of `phrase` looked up).
-template <typename Scan>
-void Dialog(benchmark::State& state, std::string_view phrase, Scan scan) {
+// on the view the window takes (the places of its phrases looked up).
+template <typename Phrases, typename Scan>
+void Dialog(benchmark::State& state, const Phrases& phrases, Scan scan) {
   if (!Loaded(state)) return;
   for (auto _ : state) {
     g_main->progress().Prepare(g_main, g_main, quillet::app::ProgressDialog::EndKind::Close);
-    benchmark::DoNotOptimize(scan(g_main->state().ViewFor(phrase), g_main->progress()));
+    benchmark::DoNotOptimize(scan(g_main->state().ViewFor(phrases), g_main->progress()));
     g_main->setEnabled(true);
     Settle();
   }
@@ -143,7 +143,7 @@ void Open_core(benchmark::State& state) {
 }
 
 void Open_dialog(benchmark::State& state) {
-  Dialog(state, {}, [](const quillet::LogView&, quillet::Progress& p) {
+  Dialog(state, std::string_view(), [](const quillet::LogView&, quillet::Progress& p) {
     std::string buffer;
     quillet::LoadTextFile(buffer, g_log, false);
     const quillet::LogView view(buffer);
@@ -201,10 +201,10 @@ void DecodeChat_window(benchmark::State& state) {
 
 // --- the report windows ------------------------------------------------------
 
-template <typename Scan>
-void Core(benchmark::State& state, std::string_view phrase, Scan scan) {
+template <typename Phrases, typename Scan>
+void Core(benchmark::State& state, const Phrases& phrases, Scan scan) {
   if (!Loaded(state)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(scan(g_main->state().ViewFor(phrase)));
+  for (auto _ : state) benchmark::DoNotOptimize(scan(g_main->state().ViewFor(phrases)));
 }
 
 void Window(benchmark::State& state, const char* button) {
@@ -235,12 +235,12 @@ void ServerVars_dialog(benchmark::State& state) {
 void ServerVars_window(benchmark::State& state) { Window(state, "Command5"); }
 
 void Scores_core(benchmark::State& state) {
-  Core(state, {}, [](const quillet::LogView& v) {
+  Core(state, quillet::kScoresPhrases, [](const quillet::LogView& v) {
     return quillet::BuildScoresTable(v, g_main->state().players, quillet::NoProgress());
   });
 }
 void Scores_dialog(benchmark::State& state) {
-  Dialog(state, {}, [](const quillet::LogView& v, quillet::Progress& p) {
+  Dialog(state, quillet::kScoresPhrases, [](const quillet::LogView& v, quillet::Progress& p) {
     return quillet::BuildScoresTable(v, g_main->state().players, p);
   });
 }

@@ -248,6 +248,30 @@ TEST(ScoresTable, CancelInTheFirstScanSkipsTheSecondButNotInTheSecond) {
   }
 }
 
+// The frag scan's line starts answer as the search for "\nL " does, from
+// every position in turn and from positions in any order, over texts of
+// other starts ("l ", "Lx", an "L" at the end, empty lines) and with more
+// line feeds than one batch holds.
+TEST(LineStarts, AnswerAsTheSearchFromEveryPosition) {
+  std::mt19937 rng(20261213);
+  const char* pieces[] = {"\nL ", "\nl ", "\nLx", "\nL", "\n", "\n\n", "L ", "abc", "\nX ", "\nL \n", "\nL\n "};
+  const NoCaseNeedle lineStart("\nL ");
+  for (int round = 0; round < 60; ++round) {
+    std::string text;
+    const unsigned count = round % 3 == 0 ? 2000 : 1 + rng() % 40;
+    for (unsigned i = 0; i < count; ++i) text += pieces[rng() % std::size(pieces)];
+    const LogView buf(text);
+    const Pos end = buf.Length() + 2;
+    LineStarts inTurn(buf);
+    for (Pos p = 0; p <= end; ++p) ASSERT_EQ(inTurn.Next(p), buf.FindNoCase(lineStart, p)) << "round " << round << ", from " << p;
+    LineStarts anyOrder(buf);
+    for (int i = 0; i < 300; ++i) {
+      const Pos p = static_cast<Pos>(rng() % static_cast<unsigned>(end + 1));
+      ASSERT_EQ(anyOrder.Next(p), buf.FindNoCase(lineStart, p)) << "round " << round << ", from " << p;
+    }
+  }
+}
+
 TEST(FirstContainingLookup, AgreesWithFindInListOnRandomLists) {
   std::mt19937 rng(11);
   const std::string alphabet = "aAbB<c ";

@@ -17,6 +17,7 @@
 #include "chat/chat.h"
 #include "reports/cvars.h"
 #include "reports/player_info.h"
+#include "reports/scores.h"
 
 namespace quillet::app {
 
@@ -74,7 +75,7 @@ ServerVarsWindow* ShowServerVars(MainWindow& main) {
 
 ScoresWindow* ShowScoresTable(MainWindow& main) {
   ScoresWindow* w = OpenReport<ScoresWindow>(main);
-  w->Run(main.state().View(), main.state().players, main.progress());
+  w->Run(main.state().ViewFor(kScoresPhrases), main.state().players, main.progress());
   return w;
 }
 

@@ -22,8 +22,10 @@ int CmdScores(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "scores takes LOG");
   LoadedLog log;
   // The scores run on any buffer; the player list is there for a valid log only.
-  if (const int rc = LoadLog(args[0], log, io, {true, {}}); rc != 0) return rc;
-  const ScoresTable table = BuildScoresTable(LogView(log.buffer), log.players);
+  if (const int rc = LoadLog(args[0], log, io, {true, {std::begin(kScoresPhrases), std::end(kScoresPhrases)}}); rc != 0) {
+    return rc;
+  }
+  const ScoresTable table = BuildScoresTable(log.View(), log.players);
   PrintLines(io.out, {table.ctCaption});
   PrintIndented(io.out, table.ct);
   PrintLines(io.out, {table.terroristCaption});

@@ -1,5 +1,8 @@
 #include "reports/scores.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "reports/token.h"
 
 namespace quillet {
@@ -33,7 +36,7 @@ std::string_view ScoreText(const LogView& buf, Pos start) {
 
 // Reads both teams' scores into the captions; the last team line of each side wins.
 void ScanScoreLines(const LogView& buf, ScoresTable& table, Progress& progress) {
-  static const NoCaseNeedle kTeamLine(": Team \"");
+  static const NoCaseNeedle kTeamLine(kTeamScorePhrase);
   Pos p = 1;
   while (p > 0) {
     progress.Yield();
@@ -99,15 +102,14 @@ class NameSlots {
 };
 
 void ScanFrags(const LogView& buf, const PlayerList& players, FragTables& tables, Progress& progress) {
-  static const NoCaseNeedle kLineStart("\nL ");
-  static const NoCaseNeedle kKill("\" killed \"");
-  static const NoCaseNeedle kSuicide("\" committed suicide with \"");
+  static const NoCaseNeedle kKill(kKillPhrase);
+  static const NoCaseNeedle kSuicide(kSuicidePhrase);
   constexpr std::string_view kRestart = ": World triggered \"Restart_Round_(";
   const Pos killLength = static_cast<Pos>(kKill.size());
   const Pos suicideLength = static_cast<Pos>(kSuicide.size());
 
-  RememberedSearch lines(buf, kLineStart);
-  RememberedSearch lineEnds(buf, kLineStart);
+  LineStarts lines(buf);
+  LineStarts lineEnds(buf);
   RememberedSearch kills(buf, kKill);
   RememberedSearch suicides(buf, kSuicide);
   NameSlots slots(players);
@@ -197,6 +199,28 @@ ScoresTable BuildScoresTable(const LogView& buf, const PlayerList& players, Prog
   }
   progress.End();
   return table;
+}
+
+Pos LineStarts::Next(Pos from) {
+  from = std::max<Pos>(from, 1);
+  if (from < start_ || (n_ > 0 && from > feeds_[n_ - 1])) Fill(from);
+  // The scan asks from a little further on each time: the next feed is
+  // found from the last answer's.
+  if (at_ > 0 && feeds_[at_ - 1] >= from) at_ = 0;
+  for (;;) {
+    for (; at_ < n_; ++at_) {
+      const Pos f = feeds_[at_];
+      if (f >= from && FoldByte(static_cast<unsigned char>(buf_.At(f + 1))) == 'l' && buf_.At(f + 2) == ' ') return f;
+    }
+    if (n_ == 0) return 0;  // no line feed from start_ on
+    Fill(feeds_[n_ - 1] + 1);
+  }
+}
+
+void LineStarts::Fill(Pos from) {
+  start_ = from;
+  at_ = 0;
+  n_ = buf_.FindCharBatch('\n', from, feeds_, std::size(feeds_));
 }
 
 // Every item's three-letter pieces, folded, with the indexes of the items

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,33 @@ struct ScoresTable {
 // in the frag scan still writes the lines with the counts reached. The tables
 // are as long as the player list, however long it is.
 ScoresTable BuildScoresTable(const LogView& buf, const PlayerList& players, Progress& progress = NoProgress());
+
+// The phrases the scores table searches for (letter case ignored) besides the
+// line starts: a team's score line, a kill and a suicide.
+inline constexpr std::string_view kTeamScorePhrase = ": Team \"";
+inline constexpr std::string_view kKillPhrase = "\" killed \"";
+inline constexpr std::string_view kSuicidePhrase = "\" committed suicide with \"";
+inline constexpr std::string_view kScoresPhrases[] = {kTeamScorePhrase, kKillPhrase, kSuicidePhrase};
+
+// The line starts at or after a position: a line feed, then "L" (either
+// case) and a blank. The same answers as buf.FindNoCase("\nL ", from), found
+// from the line feeds a batch at a time: the frag scan asks at every line,
+// and a search of its own for each costs more than the line.
+class LineStarts {
+ public:
+  explicit LineStarts(const LogView& buf) : buf_(buf) {}
+  Pos Next(Pos from);
+
+ private:
+  // The line feeds from `from` on, as many as one batch holds.
+  void Fill(Pos from);
+
+  const LogView& buf_;
+  Pos feeds_[512];
+  std::size_t n_ = 0;
+  std::size_t at_ = 0;  // no feed before this one is at or after the last `from`
+  Pos start_ = std::numeric_limits<Pos>::max();  // the batch holds every line feed from start_ to its last one
+};
 
 // The first item of a list, from index 0, that contains a text with ASCII
 // letter case ignored: the answer of FindInList(0, items, text, false),

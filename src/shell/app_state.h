@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,11 +53,12 @@ class AppState {
   // The buffer, its searches for the phrases whose places are known answered
   // by look-up.
   LogView View() const { return LogView(buffer_, &places_); }
-  // The same, after finding every place of `phrase` (letter case ignored) in
-  // the buffer on every core, once per buffer: a report that searches for
-  // it runs from then on by look-up. A phrase too common to list is searched
-  // as before.
-  LogView ViewFor(std::string_view phrase);
+  // The same, after finding every place of each of `phrases` (letter case
+  // ignored) in the buffer, on every core and once per buffer: a report that
+  // searches for them runs from then on by look-up. A phrase too common to
+  // list is searched as before.
+  LogView ViewFor(std::span<const std::string_view> phrases);
+  LogView ViewFor(std::string_view phrase) { return ViewFor(std::span(&phrase, 1)); }
 
   // "Open Log": empties the buffer, the result list, the player list and the
   // filters, and resets the Info captions. The flag, date and time stay.

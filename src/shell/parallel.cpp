@@ -108,12 +108,19 @@ void PartScan::Finish(const LogView& buf) {
   next_.clear();
 }
 
-void PartScan::Run(const LogView& buf, std::size_t threads, Pos minBytes) {
+void PartScan::Run(const LogView& buf, std::size_t threads, Pos minBytes) { RunScans(buf, {this}, threads, minBytes); }
+
+void RunScans(const LogView& buf, const std::vector<PartScan*>& scans, std::size_t threads, Pos minBytes) {
   std::vector<Pos> starts;
   for (const HitRange& r : CutIntoRanges(buf, threads * kRangesPerThread, minBytes)) starts.push_back(r.from);
-  Begin(std::move(starts), buf.Length());
-  RunSideBySide(Parts(), [&](std::size_t k) { Advance(k, buf.Anew()); }, threads);
-  Finish(buf);
+  for (PartScan* scan : scans) scan->Begin(starts, buf.Length());
+  RunSideBySide(
+      starts.size(),
+      [&](std::size_t k) {
+        for (PartScan* scan : scans) scan->Advance(k, buf.Anew());
+      },
+      threads);
+  for (PartScan* scan : scans) scan->Finish(buf);
 }
 
 void PhraseScan::Started(std::size_t parts, Pos length) {

@@ -86,6 +86,12 @@ class PartScan {
   std::vector<Pos> next_;  // each part's first hit not visited yet
 };
 
+// Whole scans of `buf` side by side in one pass: each part's bytes are read
+// once for all of them, while they are in the processor's cache (a few parts
+// for each of `threads` threads, taken in turn); then each scan's Finish.
+void RunScans(const LogView& buf, const std::vector<PartScan*>& scans, std::size_t threads = ProcessorsToUse(),
+              Pos minBytes = kMinRangeBytes);
+
 // Every occurrence of a phrase (ASCII letter case ignored), gathered part by
 // part. A phrase that turns out to be too common for a list of modest size
 // is given up: the searches then read the buffer as they would without it.
