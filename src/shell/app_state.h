@@ -65,8 +65,9 @@ class AppState {
   void ResetForOpen();
 
  private:
-  // The phrases the reports search for: the lists never move while a view
-  // points at them.
+  // The most phrases whose places are kept (the reports search for seven).
+  // Room for them is made at once, so that a list never moves while a view
+  // points at it.
   static constexpr std::size_t kMostPhrases = 8;
 
   std::string buffer_;
