@@ -54,7 +54,11 @@ class KnownNames {
   static std::size_t Slot(std::string_view text) {
     std::uint64_t head[2] = {0, 0};
     const std::size_t n = std::min<std::size_t>(text.size(), sizeof head);
-    if (n > 0) std::memcpy(head, text.data(), n);  // an empty text may have no bytes at all
+    if (n == sizeof head) {
+      std::memcpy(head, text.data(), sizeof head);  // two whole words, read back at once
+    } else if (n > 0) {
+      std::memcpy(head, text.data(), n);  // an empty text may have no bytes at all
+    }
     const std::uint64_t h = (head[0] * 0x9E3779B97F4A7C15ull) ^ (head[1] * 0xC2B2AE3D27D4EB4Full) ^ n;
     return static_cast<std::size_t>(h >> 52) % kSlots;
   }
