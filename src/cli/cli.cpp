@@ -1,8 +1,6 @@
 #include "cli/cli.h"
 
-#include <deque>
 #include <map>
-#include <optional>
 
 #include "logio/file_io.h"
 #include "reports/player_finder.h"
@@ -47,10 +45,11 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
   // The scans look at each piece of the log as it is read, while it is in
   // the processor's cache.
   PlayerFinderScan finder;
-  std::deque<PhraseScan> phraseScans;
+  PhraseScans phraseScans;
+  for (const std::string_view phrase : scans.phrases) phraseScans.Add(phrase);
   ReadOptions options;
   if (scans.players) options.scans.push_back(&finder);
-  for (const std::string_view phrase : scans.phrases) options.scans.push_back(&phraseScans.emplace_back(phrase));
+  for (PartScan* scan : phraseScans.Scans()) options.scans.push_back(scan);
   const FileResult r = ReadWholeFile(path, log.buffer, false, options);
   if (!r.ok) {
     io.err << "quillet-cli: cannot read " << path << ": " << r.error << "\n";
@@ -66,10 +65,8 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
       scan.Run(view);
     }
   };
-  for (PhraseScan& scan : phraseScans) {
-    finish(scan);
-    if (std::optional<KnownHits> hits = scan.TakeHits()) log.hits.push_back(std::move(*hits));
-  }
+  for (PartScan* scan : phraseScans.Scans()) finish(*scan);
+  phraseScans.TakeInto(log.hits);
   if (scans.players && log.header.valid) {
     finish(finder);
     log.players = finder.TakePlayers();

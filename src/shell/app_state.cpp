@@ -1,8 +1,6 @@
 #include "shell/app_state.h"
 
 #include <algorithm>
-#include <deque>
-#include <optional>
 
 #include "shell/parallel.h"
 
@@ -22,8 +20,7 @@ void AppState::DropBuffer() {
 
 LogView AppState::ViewFor(std::span<const std::string_view> phrases) {
   // The phrases not looked for yet, all in one pass over the buffer.
-  std::deque<PhraseScan> scans;
-  std::vector<PartScan*> run;
+  PhraseScans scans;
   for (const std::string_view phrase : phrases) {
     std::string folded = FoldedText(phrase);
     if (folded.empty() || places_.size() + scans.size() >= kMostPhrases ||
@@ -31,12 +28,10 @@ LogView AppState::ViewFor(std::span<const std::string_view> phrases) {
       continue;
     }
     tried_.push_back(std::move(folded));
-    run.push_back(&scans.emplace_back(phrase));
+    scans.Add(phrase);
   }
-  if (!run.empty()) RunScans(LogView(buffer_), run);
-  for (PhraseScan& scan : scans) {
-    if (std::optional<KnownHits> hits = scan.TakeHits()) places_.push_back(std::move(*hits));
-  }
+  if (scans.size() > 0) RunScans(LogView(buffer_), scans.Scans());
+  scans.TakeInto(places_);
   return View();
 }
 

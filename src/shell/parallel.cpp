@@ -164,4 +164,16 @@ void PhraseScan::Finished(const LogView&) {
 
 std::optional<KnownHits> PhraseScan::TakeHits() { return std::exchange(result_, std::nullopt); }
 
+std::vector<PartScan*> PhraseScans::Scans() {
+  std::vector<PartScan*> scans;
+  for (PhraseScan& scan : scans_) scans.push_back(&scan);
+  return scans;
+}
+
+void PhraseScans::TakeInto(std::vector<KnownHits>& places) {
+  for (PhraseScan& scan : scans_) {
+    if (std::optional<KnownHits> hits = scan.TakeHits()) places.push_back(std::move(*hits));
+  }
+}
+
 }  // namespace quillet

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -114,6 +115,22 @@ class PhraseScan : public PartScan {
   std::atomic<bool> givenUp_{false};
   std::vector<std::vector<Pos>> hits_;
   std::optional<KnownHits> result_;
+};
+
+// The places of several phrases, each found by a PhraseScan of its own, all
+// in one pass over the log.
+class PhraseScans {
+ public:
+  void Add(std::string_view phrase) { scans_.emplace_back(phrase); }
+  std::size_t size() const { return scans_.size(); }
+  // The scans, to be advanced while the log is read or run over a buffer.
+  std::vector<PartScan*> Scans();
+  // After every scan's Finish: the list of each phrase not given up, added
+  // to `places`.
+  void TakeInto(std::vector<KnownHits>& places);
+
+ private:
+  std::deque<PhraseScan> scans_;  // a deque: a scan never moves once handed out
 };
 
 }  // namespace quillet
