@@ -52,9 +52,11 @@ TEST(NoCaseSearch, AgreesWithANaiveSearchOnRandomText) {
 
 TEST(NoCaseSearch, AgreesWithANaiveSearchOnLongTextsAndNeedles) {
   // Texts long enough for the 32-byte blocks, needles of every length up to
-  // a whole phrase, bytes above 127 and letters in both cases.
+  // a whole phrase, bytes above 127, letters in both cases, and bytes that
+  // differ only in the bit that tells a letter's cases apart but are no
+  // letters ('@' and '`', '[' and '{', 0xC9 and 0xE9).
   std::mt19937 rng(1213);
-  const std::string alphabet = "kKiIlLeEdD \"\n<>_:\xC3\x9C\xFC";
+  const std::string alphabet = "kKiIlLeEdD \"\n<>_:\xC3\x9C\xFC@`[{\xC9\xE9";
   for (int round = 0; round < 400; ++round) {
     std::string hay(static_cast<std::size_t>(rng() % 3000), ' ');
     for (char& c : hay) c = alphabet[rng() % alphabet.size()];

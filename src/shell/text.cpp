@@ -115,16 +115,20 @@ __attribute__((target("avx2"))) std::size_t PairScanAvx2(const char* base, std::
                                                           std::size_t o1, unsigned char lo1, unsigned char up1,
                                                           std::size_t o2, unsigned char lo2, unsigned char up2,
                                                           const Verify& verify, bool& found) {
+  // A lower-case letter differs from its capital only in 0x20: setting that
+  // bit in the text's byte leaves one compare for both cases. Any other byte
+  // is compared as it is.
+  auto foldBit = [](unsigned char lo, unsigned char up) { return static_cast<char>(lo != up ? 0x20 : 0); };
   const __m256i l1 = _mm256_set1_epi8(static_cast<char>(lo1));
-  const __m256i u1 = _mm256_set1_epi8(static_cast<char>(up1));
+  const __m256i f1 = _mm256_set1_epi8(foldBit(lo1, up1));
   const __m256i l2 = _mm256_set1_epi8(static_cast<char>(lo2));
-  const __m256i u2 = _mm256_set1_epi8(static_cast<char>(up2));
+  const __m256i f2 = _mm256_set1_epi8(foldBit(lo2, up2));
   found = false;
   while (s + 32 <= sEnd) {
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + s + o1));
     const __m256i b2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + s + o2));
-    const __m256i m1 = _mm256_or_si256(_mm256_cmpeq_epi8(b1, l1), _mm256_cmpeq_epi8(b1, u1));
-    const __m256i m2 = _mm256_or_si256(_mm256_cmpeq_epi8(b2, l2), _mm256_cmpeq_epi8(b2, u2));
+    const __m256i m1 = _mm256_cmpeq_epi8(_mm256_or_si256(b1, f1), l1);
+    const __m256i m2 = _mm256_cmpeq_epi8(_mm256_or_si256(b2, f2), l2);
     unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(m1, m2)));
     while (mask != 0) {
       const std::size_t at = s + static_cast<std::size_t>(__builtin_ctz(mask));
