@@ -92,12 +92,12 @@ NoCaseNeedle::NoCaseNeedle(std::string_view needle) : text_(needle), folded_(Fol
       anchor2_ = i;
     }
   }
-  auto upper = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; };
+  auto foldBit = [](unsigned char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? 0x20 : 0); };
   if (!folded_.empty()) {
     lo_ = static_cast<unsigned char>(folded_[anchor_]);
-    up_ = upper(lo_);
+    fold_ = foldBit(lo_);
     lo2_ = static_cast<unsigned char>(folded_[anchor2_]);
-    up2_ = upper(lo2_);
+    fold2_ = foldBit(lo2_);
   }
 }
 
@@ -106,23 +106,19 @@ namespace {
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUILLET_PAIR_SEARCH 1
 // Candidate starts from `s` while s + 32 <= sEnd whose bytes at offsets `o1`
-// and `o2` both match (either case); the first one that `verify` accepts, or
-// the first start not looked at (the caller goes on from there) with `found`
-// false. Every load stays inside [s + o, sEnd + o + 31], which the caller
+// and `o2`, with their fold bit set, equal lo1 and lo2; the first one that
+// `verify` accepts, or the first start not looked at (the caller goes on from
+// there) with `found` false. Every load stays inside [s + o, sEnd + o + 31], which the caller
 // keeps within the text.
 template <typename Verify>
 __attribute__((target("avx2"))) std::size_t PairScanAvx2(const char* base, std::size_t s, std::size_t sEnd,
-                                                          std::size_t o1, unsigned char lo1, unsigned char up1,
-                                                          std::size_t o2, unsigned char lo2, unsigned char up2,
+                                                          std::size_t o1, unsigned char lo1, unsigned char fold1,
+                                                          std::size_t o2, unsigned char lo2, unsigned char fold2,
                                                           const Verify& verify, bool& found) {
-  // A lower-case letter differs from its capital only in 0x20: setting that
-  // bit in the text's byte leaves one compare for both cases. Any other byte
-  // is compared as it is.
-  auto foldBit = [](unsigned char lo, unsigned char up) { return static_cast<char>(lo != up ? 0x20 : 0); };
   const __m256i l1 = _mm256_set1_epi8(static_cast<char>(lo1));
-  const __m256i f1 = _mm256_set1_epi8(foldBit(lo1, up1));
+  const __m256i f1 = _mm256_set1_epi8(static_cast<char>(fold1));
   const __m256i l2 = _mm256_set1_epi8(static_cast<char>(lo2));
-  const __m256i f2 = _mm256_set1_epi8(foldBit(lo2, up2));
+  const __m256i f2 = _mm256_set1_epi8(static_cast<char>(fold2));
   found = false;
   while (s + 32 <= sEnd) {
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + s + o1));
@@ -171,13 +167,13 @@ std::size_t NoCaseNeedle::FindIn(std::string_view hay, std::size_t from) const {
     // Candidate starts run from `from` to `last`, 32 at a time.
     bool found = false;
     const std::size_t s = PairScanAvx2(
-        base, from, last + 1, anchor_, lo_, up_, anchor2_, lo2_, up2_,
+        base, from, last + 1, anchor_, lo_, fold_, anchor2_, lo2_, fold2_,
         [&](std::size_t start) { return FoldedEquals(base + start, folded_.data(), n); }, found);
     if (found) return s;
     a = s + anchor_;  // the rest, fewer than 32 starts, below
   }
 #endif
-  if (lo_ == up_) {
+  if (fold_ == 0) {
     while (a < aEnd) {
       const void* hit = std::memchr(base + a, lo_, aEnd - a);
       if (hit == nullptr) return std::string_view::npos;
@@ -190,10 +186,10 @@ std::size_t NoCaseNeedle::FindIn(std::string_view hay, std::size_t from) const {
 
 #if defined(__SSE2__)
   const __m128i vlo = _mm_set1_epi8(static_cast<char>(lo_));
-  const __m128i vup = _mm_set1_epi8(static_cast<char>(up_));
+  const __m128i vfold = _mm_set1_epi8(static_cast<char>(fold_));
   while (a + 16 <= aEnd) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + a));
-    const __m128i eq = _mm_or_si128(_mm_cmpeq_epi8(block, vlo), _mm_cmpeq_epi8(block, vup));
+    const __m128i eq = _mm_cmpeq_epi8(_mm_or_si128(block, vfold), vlo);
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(eq));
     while (mask != 0) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
@@ -205,7 +201,7 @@ std::size_t NoCaseNeedle::FindIn(std::string_view hay, std::size_t from) const {
 #endif
   for (; a < aEnd; ++a) {
     const unsigned char c = static_cast<unsigned char>(base[a]);
-    if ((c == lo_ || c == up_) && verify(a)) return a - anchor_;
+    if ((c | fold_) == lo_ && verify(a)) return a - anchor_;
   }
   return std::string_view::npos;
 }

@@ -49,11 +49,13 @@ class NoCaseNeedle {
   std::string text_;     // the needle as given
   std::string folded_;   // the needle with ASCII letters in lower case
   std::size_t anchor_ = 0;  // the byte searched for first: the rarest one
-  unsigned char lo_ = 0, up_ = 0;  // the anchor byte in both cases
+  // The anchor byte folded, and 0x20 if it is a letter: a letter's capital
+  // differs from it only in that bit, so a byte c matches when (c | fold_) == lo_.
+  unsigned char lo_ = 0, fold_ = 0;
   // The next rarest byte at another offset (anchor_ for a one-byte needle):
   // where the processor has 32-byte registers, a candidate must hold both.
   std::size_t anchor2_ = 0;
-  unsigned char lo2_ = 0, up2_ = 0;
+  unsigned char lo2_ = 0, fold2_ = 0;
 };
 
 // A set of byte values.
