@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "scan_as_read.h"
 #include "shell/encoding.h"
 #include "test_util.h"
+#include "utf8_reference.h"
 
 namespace quillet {
 namespace {
@@ -25,8 +30,79 @@ TEST(Encoding, ValidUtf8) {
       {"\xF4\x90\x80\x80", false},     // above U+10FFFF
       {"\xE2\x82", false},             // cut short
       {std::string("a\0b", 3), true},  // NUL is ASCII
+      {"\x80", false},                 // a continuation byte first
+      {"ab\xBF", false},               // a continuation byte after ASCII
+      {"\xC3\xBC\xBC", false},         // one continuation byte too many
+      {"\xF0\x9F\x98\x80\x80", false}, // the same after a four-byte sequence
+      {"\xC3\xBCz\xC3", false},        // a lead byte last
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
+// Texts of ASCII runs long and short (so that a run of 32-byte steps stops
+// at every offset) and whole sequences of every length and their edges; half
+// of them with one piece that breaks them: a lone continuation or lead byte,
+// a continuation byte after a whole sequence, an overlong form, a surrogate,
+// a code point beyond U+10FFFF.
+std::string RandomUtf8ishText(std::mt19937& rng) {
+  static const char* const kWhole[] = {
+      "a", "Kr", " say \"", "\n", "\xC3\xBC", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF",
+      "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xE2\x82\xAC",
+  };
+  static const char* const kBroken[] = {
+      "\x80", "\xBF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC3\xBC\xBC", "\xE2\x82\xAC\x80",
+      "\xF0\x90\x80\x80\x80", "\xF4\x8F\xBF\xBF\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\x80",
+      "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF",
+  };
+  std::vector<std::string> pieces;
+  for (std::size_t n = rng() % 40; n > 0; --n) {
+    if (rng() % 4 == 0) {
+      pieces.emplace_back(rng() % 90, static_cast<char>('a' + rng() % 26));
+    } else {
+      pieces.emplace_back(kWhole[rng() % std::size(kWhole)]);
+    }
+  }
+  if (rng() % 2 == 0) {
+    const auto at = static_cast<std::ptrdiff_t>(rng() % (pieces.size() + 1));
+    pieces.insert(pieces.begin() + at, kBroken[rng() % std::size(kBroken)]);
+  }
+  std::string text;
+  for (const std::string& piece : pieces) text += piece;
+  return text;
+}
+
+// The check in pieces: any cut of the text, the part scan as the file read
+// runs it (wherever the parts start and the steps end), and the scan side by
+// side over the buffer give the answer of the whole check, which is the
+// reference's.
+TEST(Encoding, Utf8ValidityIsDecidedPieceByPiece) {
+  std::mt19937 rng(20261213);
+  int valid = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const std::string text = RandomUtf8ishText(rng);
+    const bool expected = test::ReferenceUtf8(text);
+    valid += expected ? 1 : 0;
+    ASSERT_EQ(IsValidUtf8(text), expected) << "round " << round;
+    for (int cut = 0; cut < 4; ++cut) {
+      std::vector<std::size_t> at = {0, text.size()};
+      for (std::size_t n = rng() % 5; n > 0; --n) at.push_back(rng() % (text.size() + 1));
+      std::sort(at.begin(), at.end());
+      bool all = true;
+      for (std::size_t k = 0; k + 1 < at.size(); ++k) all = all && Utf8SequencesValid(text, at[k], at[k + 1]);
+      ASSERT_EQ(all, expected) << "round " << round << ", cut " << cut;
+    }
+    const auto encoding = expected ? LogEncoding::Utf8 : LogEncoding::Windows1252;
+    std::vector<Pos> starts = {1};
+    for (std::size_t n = rng() % 4; n > 0; --n) starts.push_back(1 + static_cast<Pos>(rng() % (text.size() + 1)));
+    std::sort(starts.begin(), starts.end());
+    Utf8Scan scan;
+    test::ScanAsRead(scan, text, text.size(), starts, [&](std::size_t n) { return rng() % n; });
+    ASSERT_EQ(scan.Encoding(), encoding) << "round " << round;
+    scan.Run(LogView(text), 1 + rng() % 3, 1 + static_cast<Pos>(rng() % 64));
+    ASSERT_EQ(scan.Encoding(), encoding) << "round " << round;
+  }
+  EXPECT_GT(valid, 300);  // both answers are well represented
+  EXPECT_LT(valid, 1200);
 }
 
 TEST(Encoding, TypedTextInTheLogsEncoding) {

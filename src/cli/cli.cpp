@@ -41,14 +41,23 @@ int UsageError(Io io, const std::string& message) {
 // A log of hundreds of megabytes is freed on every processor.
 LoadedLog::~LoadedLog() { ReleaseSideBySide(buffer); }
 
+std::optional<std::string> LoadedLog::ArgumentBytes(std::string_view argument) {
+  return ArgumentAsLogBytes(argument, [this] {
+    if (!encoding) encoding = EncodingOf(buffer);
+    return *encoding;
+  });
+}
+
 int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
   // The scans look at each piece of the log as it is read, while it is in
   // the processor's cache.
   PlayerFinderScan finder;
+  Utf8Scan utf8;
   PhraseScans phraseScans;
   for (const std::string_view phrase : scans.phrases) phraseScans.Add(phrase);
   ReadOptions options;
   if (scans.players) options.scans.push_back(&finder);
+  if (scans.encoding) options.scans.push_back(&utf8);
   for (PartScan* scan : phraseScans.Scans()) options.scans.push_back(scan);
   const FileResult r = ReadWholeFile(path, log.buffer, false, options);
   if (!r.ok) {
@@ -67,6 +76,10 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
   };
   for (PartScan* scan : phraseScans.Scans()) finish(*scan);
   phraseScans.TakeInto(log.hits);
+  if (scans.encoding) {
+    finish(utf8);
+    log.encoding = utf8.Encoding();
+  }
   if (scans.players && log.header.valid) {
     finish(finder);
     log.players = finder.TakePlayers();
@@ -83,8 +96,9 @@ int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadSca
   return 0;
 }
 
-int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases) {
-  return LoadCheckedLog(path, log, io, ReadScans{true, std::move(phrases)});
+int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases,
+                 bool encoding) {
+  return LoadCheckedLog(path, log, io, ReadScans{true, std::move(phrases), encoding});
 }
 
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {

@@ -1,12 +1,14 @@
 // quillet-cli: the reports of the desktop program, one per call.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "logio/header.h"
+#include "shell/encoding.h"
 #include "shell/lists.h"
 #include "shell/text.h"
 
@@ -38,15 +40,20 @@ struct LoadedLog {
   LogHeader header;
   PlayerList players;
   std::vector<KnownHits> hits;
+  std::optional<LogEncoding> encoding;  // found while reading when asked for, else when first needed
   // The buffer as the scans see it: their searches for the listed phrases are look-ups.
   LogView View() const { return LogView(buffer, &hits); }
+  // A command-line argument as bytes of this log (typed text in the log's encoding).
+  std::optional<std::string> ArgumentBytes(std::string_view argument);
 };
 
 // What is looked for while the log is read: the players (in a valid log),
-// and the places of phrases the command's scans search for.
+// the places of phrases the command's scans search for, and the log's
+// encoding when an argument is typed text.
 struct ReadScans {
   bool players = false;
   std::vector<std::string_view> phrases;
+  bool encoding = false;
 };
 
 // Reads LOG and its header; on failure tells why on standard error and
@@ -55,8 +62,9 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
 // LoadLog, and a log whose header is not valid is rejected ("Not a Cs Log !"
 // and 1); 0 when the log is valid.
 int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
-// LoadCheckedLog with the log's players found.
-int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases = {});
+// LoadCheckedLog with the log's players found (and its encoding, when asked).
+int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases = {},
+                 bool encoding = false);
 
 // Writes each line followed by a line feed, bytes unchanged.
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines);

@@ -64,17 +64,20 @@ int CmdChat(const Args& args, Io io) {
   }
   if (!haveLog) return UsageError(io, "chat takes LOG");
 
+  // Names and the word are typed text: looked for in the log's encoding,
+  // which is checked while reading when one of them needs it.
+  bool typedText = IsTypedText(filters.findWord);
+  for (const std::string& name : selectNames) typedText = typedText || IsTypedText(name);
   LoadedLog log;
-  if (const int rc = LoadValidLog(logPath, log, io, {kChatHitPhrase}); rc != 0) return rc;
+  if (const int rc = LoadValidLog(logPath, log, io, {kChatHitPhrase}, typedText); rc != 0) return rc;
   if (selectAll) log.players.SelectAll();
-  // Names and the word are typed text: looked for in the log's encoding.
   if (!filters.findWord.empty()) {
-    const auto word = ArgumentAsLogBytes(filters.findWord, log.buffer);
+    const auto word = log.ArgumentBytes(filters.findWord);
     filters.findWord = word.value_or(std::string());
     filters.findWordOccursNowhere = !word;
   }
   for (const std::string& typed : selectNames) {
-    const std::string name = ArgumentAsLogBytes(typed, log.buffer).value_or(std::string());
+    const std::string name = log.ArgumentBytes(typed).value_or(std::string());
     const Index i = log.players.IndexOf(name);
     if (i >= 0) log.players.SetSelected(static_cast<std::size_t>(i), true);
   }

@@ -52,6 +52,9 @@ int ParseAndLoad(const Args& args, bool wordOption, std::size_t positionals, con
   // log of another encoding its bytes differ, and the search reads the log).
   ReadScans scans;
   if (positionals == 2) scans.phrases.push_back(TrimBlanks(a.positional[1]));
+  // A typed word is looked for in the log's encoding, checked while reading.
+  const std::string word = positionals == 2 ? a.positional[1] : a.word.value_or("");
+  scans.encoding = IsTypedText(word);
   return LoadLog(a.positional[0], log, io, scans);
 }
 
@@ -78,7 +81,7 @@ int CmdPreview(const Args& args, Io io) {
   const std::string word = a.word.value_or("");
   // The word is typed text, looked for in the log's encoding; a character the
   // log cannot hold occurs nowhere.
-  const auto bytes = ArgumentAsLogBytes(word, log.buffer);
+  const auto bytes = log.ArgumentBytes(word);
   PreviewResult r = PreviewLog(LogView(log.buffer), bytes.value_or(std::string()), a.mode, NoProgress());
   if (!bytes) r.wordAnswer = "Word Exists?: NO";
   std::vector<std::string> lines;
@@ -98,7 +101,7 @@ int CmdSearch(const Args& args, Io io) {
   const std::string& word = a.positional[1];
   std::string answer(kWordAnswerDesign);
   if (!word.empty()) {
-    const auto bytes = ArgumentAsLogBytes(word, log.buffer);
+    const auto bytes = log.ArgumentBytes(word);
     // Each occurrence is tested on its own: the log is searched in ranges side by side.
     answer = bytes ? SearchWordSideBySide(log.View(), *bytes, static_cast<int>(a.mode))
                    : std::string("Word Exists?: NO");

@@ -47,9 +47,9 @@ int CmdPlayerInfo(const Args& args, Io io) {
   if (args.size() != 2) return UsageError(io, "player-info takes LOG NAME");
   LoadedLog log;
   // The rename lines are found while the log is read: the scan follows renames.
-  if (const int rc = LoadValidLog(args[0], log, io, {kRenamePhrase}); rc != 0) return rc;
-  // The name is typed text, looked for in the log's encoding.
-  const std::string name = ArgumentAsLogBytes(args[1], log.buffer).value_or(std::string());
+  // The name is typed text, looked for in the log's encoding (checked while reading).
+  if (const int rc = LoadValidLog(args[0], log, io, {kRenamePhrase}, IsTypedText(args[1])); rc != 0) return rc;
+  const std::string name = log.ArgumentBytes(args[1]).value_or(std::string());
   if (!log.players.Contains(name)) {
     io.err << "no such player: " << args[1] << "\n";
     return 1;

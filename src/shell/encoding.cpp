@@ -1,5 +1,6 @@
 #include "shell/encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -14,33 +15,37 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool IsAscii(std::string_view s) {
-  for (const char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
+bool IsAscii(std::string_view s) { return AsciiRunEnd(s, 0, s.size()) == s.size(); }
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    // Skip ASCII eight bytes at a time.
-    while (end - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if (w & 0x8080808080808080ULL) break;
-      p += 8;
-    }
-    if (p >= end) break;
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
+namespace {
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+}  // namespace
+
+bool Utf8SequencesValid(std::string_view text, std::size_t from, std::size_t to) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  to = std::min(to, size);
+  std::size_t p = from;
+  if (p == 0) {
+    if (size > 0 && IsContinuation(b[0])) return false;  // no sequence before the first byte
+  } else {
+    while (p < to && IsContinuation(b[p])) ++p;  // the end of a sequence that starts before `from`
+  }
+  // Here, and after each run of ASCII and each sequence, b[p] is no
+  // continuation byte.
+  while (p < to) {
+    const std::size_t q = AsciiRunEnd(text, p, to);
+    if (q > p) {
+      if (q < size && IsContinuation(b[q])) return false;  // follows an ASCII byte
+      p = q;
       continue;
     }
-    int extra;
+    const unsigned char c = b[p];
+    std::size_t extra;
     std::uint32_t cp;
     if (c >= 0xC2 && c <= 0xDF) {
       extra = 1;
@@ -52,24 +57,37 @@ bool IsValidUtf8(std::string_view bytes) {
       extra = 3;
       cp = c & 0x07;
     } else {
-      return false;  // a continuation byte, 0xC0/0xC1 or above 0xF4
+      return false;  // 0xC0, 0xC1 or above 0xF4
     }
-    if (end - p <= extra) return false;
-    for (int i = 1; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i] & 0x3F);
+    if (size - p <= extra) return false;  // cut by the end of the text
+    for (std::size_t i = 1; i <= extra; ++i) {
+      if (!IsContinuation(b[p + i])) return false;
+      cp = (cp << 6) | (b[p + i] & 0x3F);
     }
     if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
         (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
+      return false;  // an overlong form, a surrogate or beyond U+10FFFF
     }
     p += extra + 1;
+    if (p < size && IsContinuation(b[p])) return false;  // one continuation byte too many
   }
   return true;
 }
 
+bool IsValidUtf8(std::string_view bytes) { return Utf8SequencesValid(bytes, 0, bytes.size()); }
+
+void Utf8Scan::Visit(std::size_t, const LogView& view, HitRange range) {
+  if (invalid_.load(std::memory_order_relaxed)) return;
+  const auto from = static_cast<std::size_t>(range.from - 1);
+  const auto to = static_cast<std::size_t>(range.to - 1);
+  if (!Utf8SequencesValid(view.text(), from, to)) invalid_.store(true, std::memory_order_relaxed);
+}
+
 LogEncoding EncodingOf(std::string_view log) {
-  return IsValidUtf8(log) ? LogEncoding::Utf8 : LogEncoding::Windows1252;
+  // A big log is checked in parts, side by side.
+  Utf8Scan scan;
+  scan.Run(LogView(log));
+  return scan.Encoding();
 }
 
 char32_t Windows1252CodePoint(unsigned char byte) {
@@ -102,9 +120,16 @@ std::optional<std::string> TypedTextAsLogBytes(std::string_view utf8, LogEncodin
   return out;
 }
 
+bool IsTypedText(std::string_view argument) { return !IsAscii(argument) && IsValidUtf8(argument); }
+
+std::optional<std::string> ArgumentAsLogBytes(std::string_view argument,
+                                              const std::function<LogEncoding()>& logEncoding) {
+  if (!IsTypedText(argument)) return std::string(argument);
+  return TypedTextAsLogBytes(argument, logEncoding());
+}
+
 std::optional<std::string> ArgumentAsLogBytes(std::string_view argument, std::string_view log) {
-  if (IsAscii(argument) || !IsValidUtf8(argument)) return std::string(argument);
-  return TypedTextAsLogBytes(argument, EncodingOf(log));
+  return ArgumentAsLogBytes(argument, [log] { return EncodingOf(log); });
 }
 
 }  // namespace quillet

@@ -206,6 +206,39 @@ std::size_t NoCaseNeedle::FindIn(std::string_view hay, std::size_t from) const {
   return std::string_view::npos;
 }
 
+namespace {
+#if defined(QUILLET_PAIR_SEARCH)
+// The first byte above 0x7F in [i, to), 32 bytes a step while whole steps fit:
+// `to` when there is none; where the steps stopped otherwise.
+__attribute__((target("avx2"))) std::size_t AsciiRunEndAvx2(const char* base, std::size_t i, std::size_t to) {
+  while (i + 32 <= to) {
+    const auto mask = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i))));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    i += 32;
+  }
+  return i;
+}
+#endif
+}  // namespace
+
+std::size_t AsciiRunEnd(std::string_view text, std::size_t from, std::size_t to) {
+  to = std::min(to, text.size());
+  const char* base = text.data();
+  std::size_t i = std::min(from, to);
+#if defined(QUILLET_PAIR_SEARCH)
+  if (HasAvx2()) i = AsciiRunEndAvx2(base, i, to);
+#endif
+  // Eight bytes a step, then one.
+  for (; i + 8 <= to; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, base + i, 8);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  while (i < to && static_cast<unsigned char>(base[i]) < 0x80) ++i;
+  return i;
+}
+
 std::size_t FindExactIn(std::string_view hay, std::string_view needle, std::size_t from) {
   if (from > hay.size()) return std::string_view::npos;
   if (needle.size() == 1) {

@@ -74,6 +74,10 @@ class ByteSet {
 // Exact search, 0-based offset or npos.
 std::size_t FindExactIn(std::string_view hay, std::string_view needle, std::size_t from);
 
+// The 0-based offset of the first byte above 0x7F in text[from, to), or `to`
+// when every byte there is ASCII.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t from, std::size_t to);
+
 // The positions where a scan's hits may start: from <= p < to. A scan over a
 // range visits exactly those hits of the scan over the whole buffer that start
 // in it; what it reads around a hit may lie outside the range.
