@@ -6,8 +6,8 @@ Called by bench/run.sh, which makes the logs and builds the program first:
     python3 bench/suite.py --cli build/bench/quillet-cli --root . --runs 5 50 200 1000
 
 Each report and its ripgrep twin run side by side under hyperfine (one warm-up,
-then the timed runs), the log warm in the page cache. Peak memory comes from
-GNU time (%M). The goals are judged on the median wall time, the time the
+then the timed runs), the log read into the page cache before each report.
+Peak memory comes from GNU time (%M). The goals are judged on the median wall time, the time the
 admin waits: the log is read by one thread per core, so CPU time (user +
 system, printed beside it) is higher than the wall time. Run it on a quiet
 machine: other work on the cores shows in the wall times first.
@@ -71,10 +71,12 @@ def peak_and_output(args, work):
 def measure(cli, log, runs, work):
     rows = []
     size = os.path.getsize(log)
-    with open(log, "rb") as f:  # into the page cache
-        while f.read(1 << 24):
-            pass
     for name, command, extra, phrase, main in REPORTS:
+        # Into the page cache before each report: this machine pages out
+        # what has not been read for a minute.
+        with open(log, "rb") as f:
+            while f.read(1 << 24):
+                pass
         ours = [cli] + command + [log] + extra
         rg = ["rg", "-c", "-i", "-F", phrase, log]
         print(f"   {name}", file=sys.stderr, flush=True)
