@@ -119,11 +119,21 @@ TEST(Encoding, TypedTextInTheLogsEncoding) {
 TEST(Encoding, ArgumentsAreTypedTextUnlessTheyAreRawBytes) {
   const std::string cp1252Log = "L x: \"Zo\xEB<1>\"";
   const std::string utf8Log = "L x: \"Zo\xC3\xAB<1>\"";
-  EXPECT_EQ(ArgumentAsLogBytes("Zo\xC3\xAB", cp1252Log), "Zo\xEB");
-  EXPECT_EQ(ArgumentAsLogBytes("Zo\xC3\xAB", utf8Log), "Zo\xC3\xAB");
-  EXPECT_EQ(ArgumentAsLogBytes("Zo\xEB", cp1252Log), "Zo\xEB");  // already the log's bytes
-  EXPECT_EQ(ArgumentAsLogBytes("Bob", cp1252Log), "Bob");
-  EXPECT_EQ(ArgumentAsLogBytes("\xD0\x96", cp1252Log), std::nullopt);
+  // The log's encoding is asked for only when the argument is typed text.
+  int asked = 0;
+  const auto asBytes = [&](std::string_view argument, std::string_view log) {
+    return ArgumentAsLogBytes(argument, [&] {
+      ++asked;
+      return EncodingOf(log);
+    });
+  };
+  EXPECT_EQ(asBytes("Zo\xC3\xAB", cp1252Log), "Zo\xEB");
+  EXPECT_EQ(asBytes("Zo\xC3\xAB", utf8Log), "Zo\xC3\xAB");
+  EXPECT_EQ(asBytes("\xD0\x96", cp1252Log), std::nullopt);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(asBytes("Zo\xEB", cp1252Log), "Zo\xEB");  // already the log's bytes
+  EXPECT_EQ(asBytes("Bob", cp1252Log), "Bob");
+  EXPECT_EQ(asked, 3);
 }
 
 // A Windows-1252 log read from a UTF-8 terminal: the names and words typed

@@ -128,8 +128,4 @@ std::optional<std::string> ArgumentAsLogBytes(std::string_view argument,
   return TypedTextAsLogBytes(argument, logEncoding());
 }
 
-std::optional<std::string> ArgumentAsLogBytes(std::string_view argument, std::string_view log) {
-  return ArgumentAsLogBytes(argument, [log] { return EncodingOf(log); });
-}
-
 }  // namespace quillet

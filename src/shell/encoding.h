@@ -71,6 +71,5 @@ bool IsTypedText(std::string_view argument);
 // for typed text.
 std::optional<std::string> ArgumentAsLogBytes(std::string_view argument,
                                               const std::function<LogEncoding()>& logEncoding);
-std::optional<std::string> ArgumentAsLogBytes(std::string_view argument, std::string_view log);
 
 }  // namespace quillet
