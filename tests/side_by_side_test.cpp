@@ -327,6 +327,33 @@ TEST(ScanWhileRead, TheStateSearchesANewBufferForItsOwnText) {
   }
 }
 
+// The state's encoding, kept once checked, is that of the buffer it holds
+// now, however the buffer was filled again.
+TEST(ScanWhileRead, TheStateChecksTheEncodingOfANewBuffer) {
+  const std::string cp1252 = "L x: \"Kr\xFCger<2>\" say \"hi\"\n";
+  const std::string utf8 = "L x: \"Kr\xC3\xBCger<2>\" say \"hi\"\n";
+  const std::pair<const char*, std::function<void(AppState&, const std::string&)>> refills[] = {
+      {"filled anew", [](AppState& s, const std::string& t) { s.BufferToFill() = t; }},
+      {"dropped", [](AppState& s, const std::string& t) {
+         s.DropBuffer();
+         s.BufferToFill() = t;
+       }},
+      {"opened", [](AppState& s, const std::string& t) {
+         s.ResetForOpen();
+         s.BufferToFill() = t;
+       }},
+  };
+  for (const auto& [how, refill] : refills) {
+    AppState state;
+    state.BufferToFill() = cp1252;
+    EXPECT_EQ(state.Encoding(), LogEncoding::Windows1252) << how;
+    refill(state, utf8);
+    EXPECT_EQ(state.Encoding(), LogEncoding::Utf8) << how;
+    refill(state, cp1252);
+    EXPECT_EQ(state.Encoding(), LogEncoding::Windows1252) << how;
+  }
+}
+
 // The scans given to the file read see its parts as they come in, and are
 // finished over the text read: the same places and players as scans of the
 // text, the bytes past the size the file system gave included.

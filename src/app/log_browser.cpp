@@ -275,7 +275,7 @@ void LogBrowser::Pick(const QString& name) {
 
 // --- preview and word search ----------------------------------------------
 
-LogEncoding LogBrowser::BufferEncoding() const { return EncodingOf(state_.Buffer()); }
+LogEncoding LogBrowser::BufferEncoding() const { return state_.Encoding(); }
 
 void LogBrowser::PreviewClicked() {
   mode_->setCurrentIndex(0);

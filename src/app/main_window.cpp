@@ -180,13 +180,7 @@ MainWindow::~MainWindow() {
 
 QListView* MainWindow::List(const char* name) const { return findChild<QListView*>(QString::fromLatin1(name)); }
 
-LogEncoding MainWindow::logEncoding() {
-  if (!encodingKnown_) {
-    encoding_ = EncodingOf(state_.Buffer());
-    encodingKnown_ = true;
-  }
-  return encoding_;
-}
+LogEncoding MainWindow::logEncoding() { return state_.Encoding(); }
 
 std::optional<std::string> MainWindow::TypedBytes(const QString& text) {
   // ASCII is the same bytes in either encoding: only other text needs the
@@ -205,7 +199,6 @@ void MainWindow::RefreshCaptions() {
 }
 
 void MainWindow::RefreshFromState() {
-  encodingKnown_ = false;
   resultsModel_->Reset();
   resultsModel_->Sync();
   playersModel_->Reset();
@@ -237,7 +230,6 @@ void MainWindow::SetPlayersCaption(std::string caption) {
 
 void MainWindow::OpenLog() {
   state_.ResetForOpen();
-  encodingKnown_ = false;
   resultsModel_->Reset();
   playersModel_->Reset();
   for (QCheckBox* check : checks_) check->setChecked(false);
@@ -256,7 +248,6 @@ void MainWindow::OpenLog() {
 void MainWindow::FinishOpen(bool ok) {
   if (ok) {
     if (state_.Buffer().empty()) LoadTextFile(state_.BufferToFill(), state_.lastPickedPath, false);
-    encodingKnown_ = false;
     const LogHeader header = ReadLogHeader(state_.View());
     if (!header.valid) {
       ShowMessage(this, QStringLiteral("Not a Cs Log !"));
@@ -280,7 +271,6 @@ void MainWindow::FinishOpen(bool ok) {
       playersModel_->Sync();
     }
   }
-  if (!ok) encodingKnown_ = false;
   setEnabled(true);
   if (browser_) {
     browser_->Close();

@@ -107,8 +107,6 @@ class MainWindow : public QWidget {
   QPointer<LogBrowser> browser_;
   QPointer<CreditsWindow> credits_;
   std::function<QString()> savePrompt_;
-  bool encodingKnown_ = false;
-  LogEncoding encoding_ = LogEncoding::Utf8;
 };
 
 }  // namespace quillet::app

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shell/encoding.h"
 #include "shell/lists.h"
 #include "shell/text.h"
 
@@ -59,6 +61,9 @@ class AppState {
   // list is searched as before.
   LogView ViewFor(std::span<const std::string_view> phrases);
   LogView ViewFor(std::string_view phrase) { return ViewFor(std::span(&phrase, 1)); }
+  // The buffer's encoding, checked the first time it is asked for and kept
+  // with the places.
+  LogEncoding Encoding();
 
   // "Open Log": empties the buffer, the result list, the player list and the
   // filters, and resets the Info captions. The flag, date and time stay.
@@ -73,6 +78,7 @@ class AppState {
   std::string buffer_;
   std::vector<KnownHits> places_;
   std::vector<std::string> tried_;  // the phrases looked for in this buffer (folded)
+  std::optional<LogEncoding> encoding_;
 };
 
 }  // namespace quillet
