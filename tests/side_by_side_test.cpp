@@ -294,6 +294,20 @@ std::vector<Pos> AllFound(const LogView& view, const NoCaseNeedle& needle) {
   return found;
 }
 
+// Every way the state's buffer is filled again: anew, after it was dropped,
+// and at an open.
+const std::pair<const char*, std::function<void(AppState&, const std::string&)>> kRefills[] = {
+    {"filled anew", [](AppState& s, const std::string& t) { s.BufferToFill() = t; }},
+    {"dropped", [](AppState& s, const std::string& t) {
+       s.DropBuffer();
+       s.BufferToFill() = t;
+     }},
+    {"opened", [](AppState& s, const std::string& t) {
+       s.ResetForOpen();
+       s.BufferToFill() = t;
+     }},
+};
+
 // The desktop program's state finds a phrase's places once per buffer. A
 // buffer filled anew, dropped or emptied for an open is searched for its own
 // text, never with the places found in the one before (here of the same
@@ -303,18 +317,7 @@ TEST(ScanWhileRead, TheStateSearchesANewBufferForItsOwnText) {
   std::string second = first;
   std::rotate(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(second.size() / 3), second.end());
   const NoCaseNeedle say("say"), amx("\"amx");
-  const std::pair<const char*, std::function<void(AppState&, const std::string&)>> refills[] = {
-      {"filled anew", [](AppState& s, const std::string& t) { s.BufferToFill() = t; }},
-      {"dropped", [](AppState& s, const std::string& t) {
-         s.DropBuffer();
-         s.BufferToFill() = t;
-       }},
-      {"opened", [](AppState& s, const std::string& t) {
-         s.ResetForOpen();
-         s.BufferToFill() = t;
-       }},
-  };
-  for (const auto& [how, refill] : refills) {
+  for (const auto& [how, refill] : kRefills) {
     AppState state;
     state.BufferToFill() = first;
     EXPECT_EQ(AllFound(state.ViewFor("SAY"), say), AllFound(LogView(first), say)) << how;
@@ -332,18 +335,7 @@ TEST(ScanWhileRead, TheStateSearchesANewBufferForItsOwnText) {
 TEST(ScanWhileRead, TheStateChecksTheEncodingOfANewBuffer) {
   const std::string cp1252 = "L x: \"Kr\xFCger<2>\" say \"hi\"\n";
   const std::string utf8 = "L x: \"Kr\xC3\xBCger<2>\" say \"hi\"\n";
-  const std::pair<const char*, std::function<void(AppState&, const std::string&)>> refills[] = {
-      {"filled anew", [](AppState& s, const std::string& t) { s.BufferToFill() = t; }},
-      {"dropped", [](AppState& s, const std::string& t) {
-         s.DropBuffer();
-         s.BufferToFill() = t;
-       }},
-      {"opened", [](AppState& s, const std::string& t) {
-         s.ResetForOpen();
-         s.BufferToFill() = t;
-       }},
-  };
-  for (const auto& [how, refill] : refills) {
+  for (const auto& [how, refill] : kRefills) {
     AppState state;
     state.BufferToFill() = cp1252;
     EXPECT_EQ(state.Encoding(), LogEncoding::Windows1252) << how;
