@@ -15,6 +15,9 @@ struct PreviewArgs {
   std::vector<std::string> positional;
   std::optional<std::string> word;
   SearchMode mode = SearchMode::Chat;
+  // The word as typed: search's second positional word, preview's --word
+  // (empty without one). Filled when the log is loaded.
+  std::string typedWord;
 };
 
 // Returns "" when the words parse, else what is wrong.
@@ -53,8 +56,8 @@ int ParseAndLoad(const Args& args, bool wordOption, std::size_t positionals, con
   ReadScans scans;
   if (positionals == 2) scans.phrases.push_back(TrimBlanks(a.positional[1]));
   // A typed word is looked for in the log's encoding, checked while reading.
-  const std::string word = positionals == 2 ? a.positional[1] : a.word.value_or("");
-  scans.encoding = IsTypedText(word);
+  a.typedWord = positionals == 2 ? a.positional[1] : a.word.value_or("");
+  scans.encoding = IsTypedText(a.typedWord);
   return LoadLog(a.positional[0], log, io, scans);
 }
 
@@ -78,7 +81,7 @@ int CmdPreview(const Args& args, Io io) {
   PreviewArgs a;
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, true, 1, "preview takes LOG", a, log, io); rc != 0) return rc;
-  const std::string word = a.word.value_or("");
+  const std::string& word = a.typedWord;
   // The word is typed text, looked for in the log's encoding; a character the
   // log cannot hold occurs nowhere.
   const auto bytes = log.ArgumentBytes(word);
@@ -98,7 +101,7 @@ int CmdSearch(const Args& args, Io io) {
   PreviewArgs a;
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, false, 2, "search takes LOG and WORD", a, log, io); rc != 0) return rc;
-  const std::string& word = a.positional[1];
+  const std::string& word = a.typedWord;
   std::string answer(kWordAnswerDesign);
   if (!word.empty()) {
     const auto bytes = log.ArgumentBytes(word);
