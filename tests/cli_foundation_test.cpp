@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "reports/player_finder.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -108,6 +109,45 @@ TEST(CliFoundation, ABufferWithoutTheHeaderPhraseIsNotALog) {
       EXPECT_EQ(r.out, "") << command << " " << path;
       EXPECT_EQ(r.err, "Not a Cs Log !\n") << command << " " << path;
     }
+  }
+}
+
+// `header` and `players` read the log through their scans without keeping
+// it, and take the header from its first bytes: a header that stands further
+// on is still found (the log is then read whole), and a log of many parts
+// gives the finder's list over the whole buffer.
+TEST(CliFoundation, HeaderAndPlayersOfLogsNotKept) {
+  std::string late;
+  while (late.size() < 70'000) late += test::Line("World triggered \"Round_Start\"") + "\n";
+  late += test::Line("\"Early<1><BOT><CT>\" say \"x\"") + "\n" + test::Log({test::Line("\"Late<2><BOT><CT>\" say \"y\"")});
+  std::string big = test::Log({});
+  for (int i = 0; big.size() < (std::size_t{20} << 20); ++i) {
+    big += test::Line("\"P" + std::to_string(i / 300) + "<" + std::to_string(i % 50) + "><STEAM_0:1:" +
+                      std::to_string(i) + "><CT>\" say \"gg\"") + "\n";
+  }
+  PlayerList bigList;
+  FindPlayers(LogView(big), bigList);
+  std::string bigPlayers;
+  for (const std::string& name : bigList.items()) bigPlayers += name + "\n";
+  struct Case {
+    const char* name;
+    const std::string& log;
+    std::string header;
+    std::string players;
+  };
+  const Case cases[] = {
+      {"late-header.log", late, "Date: 10/18/2007\nTime: 16:40:12\n", "Early\nLate\n"},
+      {"big.log", big, "Date: 10/18/2007\nTime: 16:40:12\n", bigPlayers},
+  };
+  for (const Case& c : cases) {
+    const std::string path = WriteTempFile(std::string("cli-found/") + c.name, c.log);
+    const CliResult header = RunCli({"header", path});
+    EXPECT_EQ(header.status, 0) << c.name;
+    EXPECT_EQ(header.out, c.header) << c.name;
+    const CliResult players = RunCli({"players", path});
+    EXPECT_EQ(players.status, 0) << c.name;
+    EXPECT_TRUE(players.out == c.players) << c.name;
+    EXPECT_EQ(players.err, "") << c.name;
   }
 }
 

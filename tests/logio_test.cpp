@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "logio/file_io.h"
 #include "logio/header.h"
+#include "reports/player_finder.h"
+#include "shell/encoding.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -143,6 +146,90 @@ TEST(LoadTextFile, LeavesTheTargetAsItWasWhenThereIsNoRegularFile) {
   }
   std::string unused;
   EXPECT_EQ(ReadWholeFile(TempPath("load/missing.log"), unused).error, "No such file or directory");
+}
+
+// ---- ScanWholeFile --------------------------------------------------------
+
+// A log read through its scans and not kept: after the first steps of a part,
+// a step takes over the pages of bytes the scans are done with. The scans
+// find what they find over the whole buffer, wherever the parts fall, and the
+// head is the file's first bytes. Names come in all through the log; a log
+// whose first part holds no name keeps its later parts for the finder, which
+// may read them again whole; a Windows-1252 byte near the end is seen by the
+// encoding's scan, which keeps everything when it runs.
+TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
+  struct Case {
+    bool namelessStart;
+    bool latinTail;
+    bool encoding;
+    ReadOptions read;
+  };
+  const Case cases[] = {
+      {false, false, false, {std::size_t{2} << 20, 2, {}}},
+      {true, true, false, {std::size_t{2} << 20, 2, {}}},
+      {false, true, true, {std::size_t{1} << 20, 3, {}}},
+      {true, false, false, {std::size_t{8} << 20, 0, {}}},
+  };
+  for (const Case& c : cases) {
+    std::string log = Log({});
+    if (c.namelessStart) {
+      while (log.size() < (std::size_t{5} << 19)) log += Line("World triggered \"Round_Start\"") + "\n";
+    }
+    for (int i = 0; log.size() < (std::size_t{9} << 20); ++i) {
+      log += Line("\"P" + std::to_string(i / 40) + "<" + std::to_string(i % 90) + "><STEAM_0:1:" + std::to_string(i) +
+                  "><CT>\" say \"gg\"") + "\n";
+    }
+    if (c.latinTail) log += Line("\"Jos\xE9<3><STEAM_0:1:7><TERRORIST>\" say \"x\"") + "\n";
+    const std::string path = WriteTempFile("scan/log.log", log);
+
+    PlayerList whole;
+    FindPlayers(LogView(log), whole);
+    std::vector<Pos> says;
+    const NoCaseNeedle say("say");
+    for (Pos p = LogView(log).FindNoCase(say, 1); p != 0; p = LogView(log).FindNoCase(say, p + 1)) says.push_back(p);
+
+    PlayerFinderScan finder;
+    Utf8Scan utf8;
+    PhraseScan sayScan("say");
+    ReadOptions options = c.read;
+    options.scans = {&finder, &sayScan};
+    if (c.encoding) options.scans.push_back(&utf8);
+    std::string head = "old";
+    const FileResult r = ScanWholeFile(path, options, 65536, head);
+    const std::string what = std::to_string(c.read.partBytes) + " bytes a part, nameless start " +
+                             std::to_string(c.namelessStart);
+    ASSERT_TRUE(r.ok) << what;
+    ASSERT_TRUE(r.scanned) << what;
+    EXPECT_TRUE(head == log.substr(0, 65536)) << what;
+    EXPECT_EQ(finder.TakePlayers().items(), whole.items()) << what;
+    if (c.encoding) EXPECT_EQ(utf8.Encoding(), EncodingOf(log)) << what;
+    const std::optional<KnownHits> hits = sayScan.TakeHits();
+    ASSERT_TRUE(hits.has_value()) << what;
+    EXPECT_TRUE(hits->at == says) << what;
+  }
+}
+
+// What the whole read refuses, the read through the scans refuses too, with
+// the same reason; an empty file is read, with an empty head.
+TEST(ScanWholeFile, RefusesWhatTheWholeReadRefuses) {
+  const std::string folder = TempPath("scan/a-folder");
+  fs::create_directories(folder);
+  for (const std::string& path : {TempPath("scan/missing.log"), folder, std::string(), std::string("/dev/null")}) {
+    std::string head = "kept";
+    const FileResult r = ScanWholeFile(path, ReadOptions{}, 100, head);
+    EXPECT_FALSE(r.ok) << path;
+    std::string unused;
+    EXPECT_EQ(r.error, ReadWholeFile(path, unused).error) << path;
+    EXPECT_EQ(head, "kept") << path;
+  }
+  PhraseScan sayScan("say");
+  ReadOptions options;
+  options.scans = {&sayScan};
+  std::string head = "old";
+  const FileResult r = ScanWholeFile(WriteTempFile("scan/empty.log", ""), options, 100, head);
+  EXPECT_TRUE(r.ok && r.scanned);
+  EXPECT_EQ(head, "");
+  EXPECT_TRUE(sayScan.TakeHits()->at.empty());
 }
 
 // ---- SaveTextFile ---------------------------------------------------------

@@ -59,11 +59,38 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
   if (scans.players) options.scans.push_back(&finder);
   if (scans.encoding) options.scans.push_back(&utf8);
   for (PartScan* scan : phraseScans.Scans()) options.scans.push_back(scan);
-  const FileResult r = ReadWholeFile(path, log.buffer, false, options);
-  if (!r.ok) {
+  auto cannotRead = [&](const FileResult& r) {
     io.err << "quillet-cli: cannot read " << path << ": " << r.error << "\n";
     return 2;
+  };
+
+  if (!scans.keepLog) {
+    // Only the header and what the scans find are wanted: the log is read
+    // through the scans and not kept. Its header is taken from its first
+    // bytes; when the header's phrase stands only further on (or too often
+    // to be listed), the log is read whole after all.
+    PhraseScan started(kLogStartedPhrase);
+    ReadOptions through = options;
+    through.scans.push_back(&started);
+    constexpr std::size_t kHeadBytes = 65536;
+    std::string head;
+    const FileResult r = ScanWholeFile(path, through, kHeadBytes, head);
+    if (!r.ok) return cannotRead(r);
+    if (r.scanned) {
+      LogHeader header = ReadLogHeader(LogView(head));
+      const std::optional<KnownHits> anywhere = started.TakeHits();
+      if (header.valid || (anywhere && anywhere->at.empty())) {
+        log.header = std::move(header);
+        phraseScans.TakeInto(log.hits);
+        if (scans.encoding) log.encoding = utf8.Encoding();
+        if (scans.players && log.header.valid) log.players = finder.TakePlayers();
+        return 0;
+      }
+    }
   }
+
+  const FileResult r = ReadWholeFile(path, log.buffer, false, options);
+  if (!r.ok) return cannotRead(r);
   const LogView view(log.buffer);
   log.header = ReadLogHeader(view);
   // A part cut short (the file changed meanwhile) leaves the scans to run again.
@@ -111,8 +138,11 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 int CmdHeader(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "header takes LOG");
   LoadedLog log;
-  // The date and time come from the header alone: no player finder.
-  if (const int rc = LoadCheckedLog(args[0], log, io); rc != 0) return rc;
+  // The date and time come from the header alone: no player finder, and the
+  // log is not kept.
+  ReadScans scans;
+  scans.keepLog = false;
+  if (const int rc = LoadCheckedLog(args[0], log, io, scans); rc != 0) return rc;
   PrintLines(io.out, {"Date: " + log.header.date, "Time: " + log.header.time});
   return 0;
 }
@@ -120,7 +150,11 @@ int CmdHeader(const Args& args, Io io) {
 int CmdPlayers(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "players takes LOG");
   LoadedLog log;
-  if (const int rc = LoadValidLog(args[0], log, io); rc != 0) return rc;
+  // The list is all: the log is not kept.
+  ReadScans scans;
+  scans.players = true;
+  scans.keepLog = false;
+  if (const int rc = LoadCheckedLog(args[0], log, io, scans); rc != 0) return rc;
   PrintLines(io.out, log.players.items());
   return 0;
 }

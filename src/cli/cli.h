@@ -54,6 +54,9 @@ struct ReadScans {
   bool players = false;
   std::vector<std::string_view> phrases;
   bool encoding = false;
+  // False when the command needs nothing of the log but its header and what
+  // these scans find: the log is then not kept (`buffer` stays empty).
+  bool keepLog = true;
 };
 
 // Reads LOG and its header; on failure tells why on standard error and

@@ -86,12 +86,30 @@ void Prefault(char* dst, std::size_t from, std::size_t to) {
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
+constexpr std::size_t kPage = 4096;
+std::size_t PageUp(std::size_t n) { return (n + kPage - 1) / kPage * kPage; }
+
+// When nothing but what the scans find is kept: dst is page-aligned, and a
+// part's step takes over the pages of bytes that every scan is done with
+// (behind the part's first `headBytes`, which stay) instead of fresh ones.
+struct Reuse {
+  bool on = false;
+  std::size_t headBytes = 0;  // kept at the start of the first part
+};
+
+// Moves the pages under dst[from, from + n) to dst[to, to + n): the bytes
+// come along, the kernel neither frees nor zeroes a page.
+bool MovePages(char* dst, std::size_t from, std::size_t to, std::size_t n) {
+  return ::mremap(dst + from, n, n, MREMAP_MAYMOVE | MREMAP_FIXED, dst + to) != MAP_FAILED;
+}
+
 // Reads the first `size` bytes of the file into dst, in parts read side by
 // side when the file is big, advancing the scans. Returns how many bytes from
 // the start were read without a gap: a part that came up short (the file was
 // cut) ends the good prefix, whatever the later parts read. Sets `err` on a
 // read error, and `scanned` when every part was read whole.
-std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, int& err, bool& scanned) {
+std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, const Reuse& reuse, int& err,
+                       bool& scanned) {
   // A few parts for each thread, none smaller than partBytes, the last one
   // taking the rest; they start on page boundaries. The threads take them in
   // turn: one that the system slows down takes fewer.
@@ -110,6 +128,10 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
     for (PartScan* scan : options.scans) scan->Begin(starts, static_cast<Pos>(size));
   }
 
+  // The bytes at a part's start that the part before reads (its last hits').
+  Pos reach = 1;
+  for (const PartScan* scan : options.scans) reach = std::max(reach, scan->Reach());
+
   std::vector<long long> got(parts, 0);
   // A part is taken in steps: a step's fresh pages are still in the cache
   // when the copy from the file fills them, and its bytes when the scans
@@ -117,9 +139,17 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
   constexpr std::size_t kStep = 512 * 1024;
   auto readPart = [&](std::size_t k) {
     const auto [from, to] = spanOf(k);
+    // Reusing: the pages of [spare, done) hold bytes no scan reads again.
+    std::size_t spare = PageUp(from + std::max(static_cast<std::size_t>(reach), k == 0 ? reuse.headBytes : 0));
+    std::size_t done = spare;
     for (std::size_t at = from; at < to; at += kStep) {
       const std::size_t end = std::min(to, at + kStep);
-      Prefault(dst, at, end);
+      const std::size_t need = PageUp(end) - at;
+      if (reuse.on && done >= spare + need && MovePages(dst, spare, at, need)) {
+        spare += need;
+      } else {
+        Prefault(dst, at, end);
+      }
       const long long r = ReadSpan(fd, dst, at, end);
       if (r < 0) {
         got[k] = r;
@@ -129,6 +159,11 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
       if (static_cast<std::size_t>(r) < end - at) return;  // the file ends early
       const LogView seen(std::string_view(dst, end));
       for (PartScan* scan : options.scans) scan->Advance(k, seen);
+      if (reuse.on) {
+        std::size_t keep = end;
+        for (const PartScan* scan : options.scans) keep = std::min(keep, static_cast<std::size_t>(scan->KeepFrom(k) - 1));
+        done = std::max(done, keep / kPage * kPage);
+      }
     }
   };
   RunSideBySide(parts, readPart, threads);
@@ -156,20 +191,43 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append)
   return ReadWholeFile(path, out, append, ReadOptions{});
 }
 
-FileResult ReadWholeFile(const std::string& path, std::string& out, bool append, const ReadOptions& options) {
+namespace {
+
+// Opens the regular file at `path` for reading only, and learns its size.
+// Returns the descriptor, or -1 with the reason in `why`.
+int OpenRegularFile(const std::string& path, std::size_t& size, std::string& why) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {false, Reason(errno)};
-  if (S_ISDIR(st.st_mode)) return {false, Reason(EISDIR)};
-  if (!S_ISREG(st.st_mode)) return {false, "Not a regular file"};
+  if (::stat(path.c_str(), &st) != 0) {
+    why = Reason(errno);
+    return -1;
+  }
+  if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? Reason(EISDIR) : "Not a regular file";
+    return -1;
+  }
   // Non-blocking, so that a path swapped for a FIFO cannot hang the open.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return {false, Reason(errno)};
+  if (fd < 0) {
+    why = Reason(errno);
+    return -1;
+  }
   struct stat fst {};
   if (::fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
     ::close(fd);
-    return {false, "Not a regular file"};
+    why = "Not a regular file";
+    return -1;
   }
-  const auto size = static_cast<std::size_t>(fst.st_size);
+  size = static_cast<std::size_t>(fst.st_size);
+  return fd;
+}
+
+}  // namespace
+
+FileResult ReadWholeFile(const std::string& path, std::string& out, bool append, const ReadOptions& options) {
+  std::size_t size = 0;
+  std::string why;
+  const int fd = OpenRegularFile(path, size, why);
+  if (fd < 0) return {false, why};
   std::string text;
   int err = 0;
   std::size_t have = 0;
@@ -182,7 +240,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
 #if defined(__cpp_lib_string_resize_and_overwrite)
     text.resize_and_overwrite(size + kTailRoom, [&](char* dst, std::size_t n) {
       try {
-        have = ReadPrefix(fd, dst, size, options, err, scanned);
+        have = ReadPrefix(fd, dst, size, options, Reuse{}, err, scanned);
       } catch (const std::exception&) {
         err = ENOMEM;
       }
@@ -190,7 +248,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
     });
 #else
     text.resize(size + kTailRoom);
-    have = ReadPrefix(fd, text.data(), size, options, err, scanned);
+    have = ReadPrefix(fd, text.data(), size, options, Reuse{}, err, scanned);
 #endif
   } catch (const std::exception&) {
     ::close(fd);
@@ -223,6 +281,55 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
   } else {
     out = std::move(text);
   }
+  return {true, {}, scanned};
+}
+
+FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, std::size_t headBytes,
+                         std::string& head) {
+  std::size_t size = 0;
+  std::string why;
+  const int fd = OpenRegularFile(path, size, why);
+  if (fd < 0) return {false, why};
+  // Room for what the log grows by while it is read; a log that grows more
+  // is left to a whole read.
+  constexpr std::size_t kGrowRoom = std::size_t{1} << 20;
+  const std::size_t room = PageUp(size) + kGrowRoom;
+  void* const mapped = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) {
+    const int e = errno;
+    ::close(fd);
+    return {false, Reason(e)};
+  }
+  char* const dst = static_cast<char*>(mapped);
+  int err = 0;
+  bool scanned = false;
+  std::size_t have = 0;
+  try {
+    have = ReadPrefix(fd, dst, size, options, Reuse{true, headBytes}, err, scanned);
+  } catch (const std::exception&) {
+    err = ENOMEM;
+  }
+  if (err == 0 && scanned) {
+    const long long r = ReadSpan(fd, dst, have, room);
+    if (r < 0) {
+      err = static_cast<int>(-r);
+    } else {
+      have += static_cast<std::size_t>(r);
+      scanned = have < room;
+    }
+  }
+  ::close(fd);
+  if (err == 0 && scanned) {
+    const LogView view(std::string_view(dst, have));
+    try {
+      for (PartScan* scan : options.scans) scan->Finish(view);
+      head.assign(dst, std::min(have, headBytes));
+    } catch (const std::exception&) {
+      err = ENOMEM;
+    }
+  }
+  ::munmap(mapped, room);
+  if (err != 0) return {false, Reason(err)};
   return {true, {}, scanned};
 }
 

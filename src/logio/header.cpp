@@ -3,7 +3,7 @@
 namespace quillet {
 
 LogHeader ReadLogHeader(const LogView& buf) {
-  static const NoCaseNeedle kStarted("Log file started");
+  static const NoCaseNeedle kStarted(kLogStartedPhrase);
   LogHeader h;
   const Pos p = buf.FindNoCase(kStarted, 1);
   if (p < 24) return h;  // also p == 0: not found

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "shell/text.h"
 
@@ -12,6 +13,8 @@ struct LogHeader {
   std::string date;    // 10 characters, month/day/year
   std::string time;    // 8 characters, hh:mm:ss
 };
+
+inline constexpr std::string_view kLogStartedPhrase = "Log file started";
 
 // Finds the first "Log file started" (letter case ignored). The buffer is a log
 // when it stands at position 24 or later; the date is read 23 and the time 10

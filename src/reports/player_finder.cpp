@@ -1,6 +1,7 @@
 #include "reports/player_finder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -168,7 +169,7 @@ void FindPlayersIn(const LogView& buf, HitRange range, PlayerList& players, Find
 class LinesWithNewNames {
  public:
   void Gather(const LogView& buf, HitRange range) {
-    ForEachNameText(buf, range, NoProgress(), [&](Pos p, std::string_view window, std::string_view nameText) {
+    ForEachNameText(buf, range, NoProgress(), [&](Pos, std::string_view window, std::string_view nameText) {
       if (known_.Begins(nameText)) return;
       const std::size_t listed = seen_.ShortestItemBeginning(nameText);
       if (listed != std::string_view::npos) {
@@ -180,13 +181,15 @@ class LinesWithNewNames {
       key_.assign(*name);
       key_ += '<';
       seen_.Add(key_);
-      lines_.push_back(p);
+      windows_.emplace_back(window);
     });
   }
-  const std::vector<Pos>& lines() const { return lines_; }
+  // The kept lines' windows, copied: the log's bytes may be gone when the
+  // list is complete.
+  const std::vector<std::string>& windows() const { return windows_; }
 
  private:
-  std::vector<Pos> lines_;
+  std::vector<std::string> windows_;
   PlayerList seen_;  // each kept line's name and the "<" after it
   KnownNames known_;
   std::string key_;
@@ -206,12 +209,20 @@ void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress) {
 struct PlayerFinderScan::Parts {
   FinderState state;
   std::vector<LinesWithNewNames> gathered;
+  // Set by the first part's thread once the list holds a name: from then on
+  // the other parts are never read again whole (see Finished).
+  std::atomic<bool> named{false};
 };
 
 PlayerFinderScan::PlayerFinderScan() = default;
 PlayerFinderScan::~PlayerFinderScan() = default;
 
 Pos PlayerFinderScan::Reach() const { return kWindow; }
+
+Pos PlayerFinderScan::KeepFrom(std::size_t part) const {
+  if (part > 0 && !parts_->named.load(std::memory_order_acquire)) return PartStart(part);
+  return NextToVisit(part);
+}
 
 void PlayerFinderScan::Started(std::size_t parts, Pos) {
   parts_ = std::make_unique<Parts>();
@@ -222,13 +233,13 @@ void PlayerFinderScan::Started(std::size_t parts, Pos) {
 void PlayerFinderScan::Visit(std::size_t part, const LogView& view, HitRange range) {
   if (part == 0) {
     FindPlayersIn(view, range, players_, parts_->state, NoProgress());
+    if (!players_.empty()) parts_->named.store(true, std::memory_order_release);
   } else {
     parts_->gathered[part].Gather(view, range);
   }
 }
 
 void PlayerFinderScan::Finished(const LogView& buf) {
-  const std::string_view text = buf.text();
   for (std::size_t k = 1; k < parts_->gathered.size(); ++k) {
     if (players_.empty()) {
       // The list is still empty: after a blank name the finder's previous
@@ -238,8 +249,7 @@ void PlayerFinderScan::Finished(const LogView& buf) {
       FindPlayersIn(buf, PartRange(k, buf.Length()), players_, parts_->state, NoProgress());
       continue;
     }
-    for (const Pos p : parts_->gathered[k].lines()) {
-      const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
+    for (const std::string_view window : parts_->gathered[k].windows()) {
       const std::string_view nameText = window.substr(static_cast<std::size_t>(kNameAt - 1));
       if (!players_.AnyItemBegins(nameText)) players_.Add(std::string(*NameOfLine(window)));
     }

@@ -38,10 +38,11 @@ class PlayerFinderScan : public PartScan {
   ~PlayerFinderScan() override;
   // After Finish: the list.
   PlayerList TakePlayers();
+  Pos Reach() const override;
+  Pos KeepFrom(std::size_t part) const override;
 
  protected:
   void Visit(std::size_t part, const LogView& view, HitRange range) override;
-  Pos Reach() const override;
   void Started(std::size_t parts, Pos length) override;
   void Finished(const LogView& buf) override;
 

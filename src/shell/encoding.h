@@ -35,10 +35,10 @@ class Utf8Scan : public PartScan {
  public:
   // After Finish: the buffer's encoding.
   LogEncoding Encoding() const { return invalid_ ? LogEncoding::Windows1252 : LogEncoding::Utf8; }
+  Pos Reach() const override { return 5; }  // a lead byte, three continuation bytes and the byte after them
 
  protected:
   void Visit(std::size_t part, const LogView& view, HitRange range) override;
-  Pos Reach() const override { return 5; }  // a lead byte, three continuation bytes and the byte after them
   void Started(std::size_t, Pos) override { invalid_ = false; }
   void Finished(const LogView&) override {}
 

@@ -71,11 +71,23 @@ class PartScan {
   // taken in turn) side by side, then Finish.
   void Run(const LogView& buf, std::size_t threads = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
 
+  // A hit at p is read up to p + Reach() - 1 (into the next part's first
+  // bytes, for the last hits of a part).
+  virtual Pos Reach() const = 0;
+  // The first position of part `part` that the scan may still read, in later
+  // calls of Advance, in Finish or in what Finished does: a reader that keeps
+  // nothing but what the scans find may let go of the part's bytes before it
+  // (not of the part's first Reach() - 1 bytes, which the part before reads).
+  // Asked by the part's own thread after its Advance. The whole part by default.
+  virtual Pos KeepFrom(std::size_t part) const { return PartStart(part); }
+
  protected:
   // The hits of part `part` in `range`, in order; the scan may read from the
   // range's first position to Reach() - 1 bytes after its last one.
   virtual void Visit(std::size_t part, const LogView& view, HitRange range) = 0;
-  virtual Pos Reach() const = 0;
+  Pos PartStart(std::size_t part) const { return starts_[part]; }
+  // The part's first hit not visited yet.
+  Pos NextToVisit(std::size_t part) const { return next_[part]; }
   // Called by Begin, with the parts' count, and by Finish once every hit is visited.
   virtual void Started(std::size_t parts, Pos length) = 0;
   virtual void Finished(const LogView& buf) = 0;
@@ -102,9 +114,12 @@ class PhraseScan : public PartScan {
   // After Finish: the list, unless the phrase was given up.
   std::optional<KnownHits> TakeHits();
 
+  Pos Reach() const override { return std::max<Pos>(1, static_cast<Pos>(needle_.size())); }
+  // A hit found is only remembered: nothing before the next search is read again.
+  Pos KeepFrom(std::size_t part) const override { return NextToVisit(part); }
+
  protected:
   void Visit(std::size_t part, const LogView& view, HitRange range) override;
-  Pos Reach() const override { return std::max<Pos>(1, static_cast<Pos>(needle_.size())); }
   void Started(std::size_t parts, Pos length) override;
   void Finished(const LogView& buf) override;
 
