@@ -163,19 +163,21 @@ TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
     bool latinTail;
     bool encoding;
     ReadOptions read;
+    std::size_t megabytes = 9;
   };
   const Case cases[] = {
       {false, false, false, {std::size_t{2} << 20, 2, {}}},
       {true, true, false, {std::size_t{2} << 20, 2, {}}},
       {false, true, true, {std::size_t{1} << 20, 3, {}}},
       {true, false, false, {std::size_t{8} << 20, 0, {}}},
+      {false, false, false, {std::size_t{17} << 20, 2, {}}, 36},  // parts big enough to move pages in batches
   };
   for (const Case& c : cases) {
     std::string log = Log({});
     if (c.namelessStart) {
       while (log.size() < (std::size_t{5} << 19)) log += Line("World triggered \"Round_Start\"") + "\n";
     }
-    for (int i = 0; log.size() < (std::size_t{9} << 20); ++i) {
+    for (int i = 0; log.size() < (c.megabytes << 20); ++i) {
       log += Line("\"P" + std::to_string(i / 40) + "<" + std::to_string(i % 90) + "><STEAM_0:1:" + std::to_string(i) +
                   "><CT>\" say \"gg\"") + "\n";
     }
@@ -202,7 +204,9 @@ TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
     ASSERT_TRUE(r.scanned) << what;
     EXPECT_TRUE(head == log.substr(0, 65536)) << what;
     EXPECT_EQ(finder.TakePlayers().items(), whole.items()) << what;
-    if (c.encoding) EXPECT_EQ(utf8.Encoding(), EncodingOf(log)) << what;
+    if (c.encoding) {
+      EXPECT_EQ(utf8.Encoding(), EncodingOf(log)) << what;
+    }
     const std::optional<KnownHits> hits = sayScan.TakeHits();
     ASSERT_TRUE(hits.has_value()) << what;
     EXPECT_TRUE(hits->at == says) << what;

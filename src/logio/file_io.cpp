@@ -137,18 +137,27 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
   // when the copy from the file fills them, and its bytes when the scans
   // look at them.
   constexpr std::size_t kStep = 512 * 1024;
+  // Reusing, pages are moved several steps' worth at a time: each move has
+  // the kernel interrupt the other cores to drop the old addresses (tens of
+  // microseconds on a virtual machine), while a part's first steps, before
+  // there is anything to move, take fresh pages.
+  const std::size_t moveBytes = std::clamp<std::size_t>(partBytes / (16 * kStep), 1, 8) * kStep;
   auto readPart = [&](std::size_t k) {
     const auto [from, to] = spanOf(k);
     // Reusing: the pages of [spare, done) hold bytes no scan reads again.
     std::size_t spare = PageUp(from + std::max(static_cast<std::size_t>(reach), k == 0 ? reuse.headBytes : 0));
     std::size_t done = spare;
+    std::size_t ready = from;  // the pages moved in reach up to here
     for (std::size_t at = from; at < to; at += kStep) {
       const std::size_t end = std::min(to, at + kStep);
-      const std::size_t need = PageUp(end) - at;
-      if (reuse.on && done >= spare + need && MovePages(dst, spare, at, need)) {
-        spare += need;
-      } else {
-        Prefault(dst, at, end);
+      if (end > ready) {
+        const std::size_t n = std::min(PageUp(to), at + moveBytes) - at;
+        if (reuse.on && done >= spare + n && MovePages(dst, spare, at, n)) {
+          spare += n;
+          ready = at + n;
+        } else {
+          Prefault(dst, at, end);
+        }
       }
       const long long r = ReadSpan(fd, dst, at, end);
       if (r < 0) {
