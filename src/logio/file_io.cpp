@@ -89,18 +89,43 @@ void Prefault(char* dst, std::size_t from, std::size_t to) {
 constexpr std::size_t kPage = 4096;
 std::size_t PageUp(std::size_t n) { return (n + kPage - 1) / kPage * kPage; }
 
-// When nothing but what the scans find is kept: dst is page-aligned, and a
-// part's step takes over the pages of bytes that every scan is done with
-// (behind the part's first `headBytes`, which stay) instead of fresh ones.
+#ifndef MREMAP_DONTUNMAP
+#define MREMAP_DONTUNMAP 4  // Linux 5.7
+#endif
+
+// When nothing but what the scans find is kept: dst is our own page-aligned
+// mapping, and a part's chunk of a few steps takes over the pages of an
+// earlier chunk of the part that every scan is done with, instead of fresh
+// ones. A part's first chunk stays: it holds the bytes the part before reads
+// (and the log's first `headBytes`).
 struct Reuse {
   bool on = false;
-  std::size_t headBytes = 0;  // kept at the start of the first part
+  std::size_t headBytes = 0;
+  // Where a move failed, one range per part ({0, 0}: none). The kernel may
+  // have unmapped it already, and another mapping may have taken its place:
+  // the part stops there and the range is left alone.
+  std::vector<std::pair<std::size_t, std::size_t>> lost;
 };
 
-// Moves the pages under dst[from, from + n) to dst[to, to + n): the bytes
-// come along, the kernel neither frees nor zeroes a page.
+// Moves the pages under dst[from, from + n) to dst[to, to + n), a stretch of
+// the same mapping: the bytes come along, and the kernel neither frees, zeroes
+// nor charges a page. The old stretch stays mapped, empty, so that no other
+// mapping can take its place. [from, from + n) must lie in one chunk moved
+// in whole, or in the part of the mapping never moved.
 bool MovePages(char* dst, std::size_t from, std::size_t to, std::size_t n) {
-  return ::mremap(dst + from, n, n, MREMAP_MAYMOVE | MREMAP_FIXED, dst + to) != MAP_FAILED;
+  return ::mremap(dst + from, n, n, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, dst + to) != MAP_FAILED;
+}
+
+// Whether the kernel moves pages and leaves the old stretch mapped.
+bool CanMovePages() {
+  static const bool can = [] {
+    void* const a = ::mmap(nullptr, 2 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (a == MAP_FAILED) return false;
+    const bool moved = MovePages(static_cast<char*>(a), 0, kPage, kPage);
+    ::munmap(a, 2 * kPage);
+    return moved;
+  }();
+  return can;
 }
 
 // Reads the first `size` bytes of the file into dst, in parts read side by
@@ -108,7 +133,7 @@ bool MovePages(char* dst, std::size_t from, std::size_t to, std::size_t n) {
 // the start were read without a gap: a part that came up short (the file was
 // cut) ends the good prefix, whatever the later parts read. Sets `err` on a
 // read error, and `scanned` when every part was read whole.
-std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, const Reuse& reuse, int& err,
+std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, Reuse& reuse, int& err,
                        bool& scanned) {
   // A few parts for each thread, none smaller than partBytes, the last one
   // taking the rest; they start on page boundaries. The threads take them in
@@ -137,23 +162,31 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
   // when the copy from the file fills them, and its bytes when the scans
   // look at them.
   constexpr std::size_t kStep = 512 * 1024;
-  // Reusing, pages are moved several steps' worth at a time: each move has
-  // the kernel interrupt the other cores to drop the old addresses (tens of
-  // microseconds on a virtual machine), while a part's first steps, before
-  // there is anything to move, take fresh pages.
-  const std::size_t moveBytes = std::clamp<std::size_t>(partBytes / (16 * kStep), 1, 8) * kStep;
+  // Reusing, pages move a chunk of a few steps at a time: each move has the
+  // kernel interrupt the other cores to drop the old addresses (tens of
+  // microseconds on a virtual machine), while a part's first chunks, before
+  // there is one to move, take fresh pages.
+  const std::size_t chunk = std::clamp<std::size_t>(partBytes / (16 * kStep), 1, 8) * kStep;
+  const std::size_t firstChunks = std::max<std::size_t>(reuse.headBytes, static_cast<std::size_t>(reach)) / chunk + 1;
+  if (reuse.on) reuse.lost.assign(parts, {0, 0});
   auto readPart = [&](std::size_t k) {
     const auto [from, to] = spanOf(k);
-    // Reusing: the pages of [spare, done) hold bytes no scan reads again.
-    std::size_t spare = PageUp(from + std::max(static_cast<std::size_t>(reach), k == 0 ? reuse.headBytes : 0));
-    std::size_t done = spare;
-    std::size_t ready = from;  // the pages moved in reach up to here
+    // Reusing: chunks [firstChunks, source) have moved on, the scans are done
+    // with the bytes before `done`, and the pages are in place up to `ready`.
+    std::size_t source = firstChunks;
+    std::size_t done = from;
+    std::size_t ready = from;
     for (std::size_t at = from; at < to; at += kStep) {
       const std::size_t end = std::min(to, at + kStep);
       if (end > ready) {
-        const std::size_t n = std::min(PageUp(to), at + moveBytes) - at;
-        if (reuse.on && done >= spare + n && MovePages(dst, spare, at, n)) {
-          spare += n;
+        const std::size_t src = from + source * chunk;
+        if (reuse.on && (at - from) % chunk == 0 && src + chunk <= done) {
+          const std::size_t n = std::min(PageUp(to), at + chunk) - at;
+          if (!MovePages(dst, src, at, n)) {
+            reuse.lost[k] = {at, n};
+            return;  // short: the file is read again, whole
+          }
+          ++source;
           ready = at + n;
         } else {
           Prefault(dst, at, end);
@@ -171,7 +204,7 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
       if (reuse.on) {
         std::size_t keep = end;
         for (const PartScan* scan : options.scans) keep = std::min(keep, static_cast<std::size_t>(scan->KeepFrom(k) - 1));
-        done = std::max(done, keep / kPage * kPage);
+        done = std::max(done, keep);
       }
     }
   };
@@ -249,7 +282,8 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
 #if defined(__cpp_lib_string_resize_and_overwrite)
     text.resize_and_overwrite(size + kTailRoom, [&](char* dst, std::size_t n) {
       try {
-        have = ReadPrefix(fd, dst, size, options, Reuse{}, err, scanned);
+        Reuse none;
+        have = ReadPrefix(fd, dst, size, options, none, err, scanned);
       } catch (const std::exception&) {
         err = ENOMEM;
       }
@@ -257,7 +291,8 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
     });
 #else
     text.resize(size + kTailRoom);
-    have = ReadPrefix(fd, text.data(), size, options, Reuse{}, err, scanned);
+    Reuse none;
+    have = ReadPrefix(fd, text.data(), size, options, none, err, scanned);
 #endif
   } catch (const std::exception&) {
     ::close(fd);
@@ -313,8 +348,9 @@ FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, st
   int err = 0;
   bool scanned = false;
   std::size_t have = 0;
+  Reuse reuse{CanMovePages(), headBytes, {}};
   try {
-    have = ReadPrefix(fd, dst, size, options, Reuse{true, headBytes}, err, scanned);
+    have = ReadPrefix(fd, dst, size, options, reuse, err, scanned);
   } catch (const std::exception&) {
     err = ENOMEM;
   }
@@ -337,7 +373,18 @@ FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, st
       err = ENOMEM;
     }
   }
-  ::munmap(mapped, room);
+  // The mapping is given back but for where a move failed.
+  std::vector<std::pair<std::size_t, std::size_t>> lost;
+  for (const auto& range : reuse.lost) {
+    if (range.second != 0) lost.push_back(range);
+  }
+  std::sort(lost.begin(), lost.end());
+  std::size_t from = 0;
+  for (const auto& [at, n] : lost) {
+    if (at > from) ::munmap(dst + from, at - from);
+    from = at + n;
+  }
+  if (room > from) ::munmap(dst + from, room - from);
   if (err != 0) return {false, Reason(err)};
   return {true, {}, scanned};
 }

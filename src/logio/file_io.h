@@ -39,12 +39,13 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
 
 // Reads the regular file at `path` whole through `options.scans`, as
 // ReadWholeFile does, and ends them (Finish), but keeps only the file's first
-// `headBytes` bytes, in `head`: a step of the read takes over the pages of
-// bytes that every scan has let go of (`PartScan::KeepFrom`), so the log is
-// read in a few megabytes whatever its size, without the kernel's cost of
-// fresh memory. When the file was cut or grew by more than a megabyte while
-// it was read, `scanned` is false and the scans are not ended: the caller
-// reads it whole. Errors as ReadWholeFile.
+// `headBytes` bytes, in `head`: a few steps of the read take over the pages
+// of bytes that every scan has let go of (`PartScan::KeepFrom`), so the log
+// is read in a few megabytes whatever its size, without the kernel's cost of
+// fresh memory (where the kernel cannot move pages, 5.7 and older, they are
+// fresh). When the file was cut or grew by more than a megabyte while it was
+// read, or a move failed, `scanned` is false and the scans are not ended: the
+// caller reads it whole. Errors as ReadWholeFile.
 FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, std::size_t headBytes,
                          std::string& head);
 
