@@ -236,6 +236,20 @@ TEST(ScanWholeFile, RefusesWhatTheWholeReadRefuses) {
   EXPECT_TRUE(sayScan.TakeHits()->at.empty());
 }
 
+// As the whole read, the read through the scans goes on past the size the
+// file system gives, and its scans see what follows.
+TEST(ScanWholeFile, ReadsPastTheSizeTheFileSystemGives) {
+  ASSERT_EQ(FileSizeOf("/proc/self/status"), 0);
+  PhraseScan name("Name:");
+  ReadOptions options;
+  options.scans = {&name};
+  std::string head;
+  const FileResult r = ScanWholeFile("/proc/self/status", options, 65536, head);
+  ASSERT_TRUE(r.ok && r.scanned);
+  EXPECT_EQ(head.substr(0, 5), "Name:");
+  EXPECT_EQ(name.TakeHits()->at, std::vector<Pos>{1});
+}
+
 // ---- SaveTextFile ---------------------------------------------------------
 
 std::vector<std::string> FilesIn(const std::string& folder) {
