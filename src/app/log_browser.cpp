@@ -275,8 +275,6 @@ void LogBrowser::Pick(const QString& name) {
 
 // --- preview and word search ----------------------------------------------
 
-LogEncoding LogBrowser::BufferEncoding() const { return state_.Encoding(); }
-
 void LogBrowser::PreviewClicked() {
   mode_->setCurrentIndex(0);
   modeIndex_ = 0;
@@ -296,7 +294,7 @@ void LogBrowser::ModeClicked() {
 void LogBrowser::RunPreview() {
   if (state_.Buffer().empty()) LoadTextFile(state_.BufferToFill(), state_.lastPickedPath, false);
   characters_->setText(QStringLiteral("Characters: ") + QString::number(state_.Buffer().size()));
-  const auto word = EncodeTyped(word_->text(), BufferEncoding());
+  const auto word = EncodeTyped(word_->text(), state_.Encoding());
   const auto mode = modeIndex_ == 0 ? SearchMode::Chat : modeIndex_ == 1 ? SearchMode::Player : SearchMode::None;
   progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
   // A word with a character the log cannot hold occurs nowhere.
@@ -306,7 +304,7 @@ void LogBrowser::RunPreview() {
 }
 
 void LogBrowser::RunWordSearch() {
-  const auto word = EncodeTyped(word_->text(), BufferEncoding());
+  const auto word = EncodeTyped(word_->text(), state_.Encoding());
   std::string answer;
   if (!word) {
     answer = "Word Exists?: NO";

@@ -64,7 +64,6 @@ class LogBrowser : public FixedDialog {
   void RunPreview();
   void RunWordSearch();
   void ShowPreview(const PreviewResult& r);
-  LogEncoding BufferEncoding() const;
 
   AppState& state_;
   ProgressDialog& progress_;

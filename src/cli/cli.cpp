@@ -63,6 +63,12 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
     io.err << "quillet-cli: cannot read " << path << ": " << r.error << "\n";
     return 2;
   };
+  // What the ended scans found; the players only in a valid log.
+  auto takeFound = [&] {
+    phraseScans.TakeInto(log.hits);
+    if (scans.encoding) log.encoding = utf8.Encoding();
+    if (scans.players && log.header.valid) log.players = finder.TakePlayers();
+  };
 
   if (!scans.keepLog) {
     // Only the header and what the scans find are wanted: the log is read
@@ -81,9 +87,7 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
       const std::optional<KnownHits> anywhere = started.TakeHits();
       if (header.valid || (anywhere && anywhere->at.empty())) {
         log.header = std::move(header);
-        phraseScans.TakeInto(log.hits);
-        if (scans.encoding) log.encoding = utf8.Encoding();
-        if (scans.players && log.header.valid) log.players = finder.TakePlayers();
+        takeFound();
         return 0;
       }
     }
@@ -102,15 +106,9 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
     }
   };
   for (PartScan* scan : phraseScans.Scans()) finish(*scan);
-  phraseScans.TakeInto(log.hits);
-  if (scans.encoding) {
-    finish(utf8);
-    log.encoding = utf8.Encoding();
-  }
-  if (scans.players && log.header.valid) {
-    finish(finder);
-    log.players = finder.TakePlayers();
-  }
+  if (scans.encoding) finish(utf8);
+  if (scans.players && log.header.valid) finish(finder);
+  takeFound();
   return 0;
 }
 

@@ -77,17 +77,23 @@ long long ReadSpan(int fd, char* dst, std::size_t from, std::size_t to) {
   return static_cast<long long>(at - from);
 }
 
+constexpr std::size_t kPage = 4096;
+std::size_t PageUp(std::size_t n) { return (n + kPage - 1) / kPage * kPage; }
+
+// The whole pages inside [from, to): their first and end addresses (equal
+// when there is none).
+std::pair<std::uintptr_t, std::uintptr_t> PagesWithin(const char* from, const char* to) {
+  const auto first = PageUp(reinterpret_cast<std::uintptr_t>(from));
+  const auto last = reinterpret_cast<std::uintptr_t>(to) / kPage * kPage;
+  return {first, std::max(first, last)};
+}
+
 // Asks the kernel for the pages under dst[from, to) in one go: a fresh page
 // taken one fault at a time costs more than the copy into it.
 void Prefault(char* dst, std::size_t from, std::size_t to) {
-  const std::size_t page = 4096;
-  const auto first = (reinterpret_cast<std::uintptr_t>(dst + from) + page - 1) & ~(page - 1);
-  const auto last = reinterpret_cast<std::uintptr_t>(dst + to) & ~(page - 1);
+  const auto [first, last] = PagesWithin(dst + from, dst + to);
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
-
-constexpr std::size_t kPage = 4096;
-std::size_t PageUp(std::size_t n) { return (n + kPage - 1) / kPage * kPage; }
 
 #ifndef MREMAP_DONTUNMAP
 #define MREMAP_DONTUNMAP 4  // Linux 5.7
@@ -391,17 +397,15 @@ FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, st
 
 void ReleaseSideBySide(std::string& buffer) {
   constexpr std::size_t kAlone = std::size_t{32} << 20;  // smaller buffers are freed at once
-  const std::size_t page = 4096;
   const std::size_t threads = ProcessorsToUse();
   if (buffer.capacity() >= kAlone && threads > 1) {
-    const auto first = (reinterpret_cast<std::uintptr_t>(buffer.data()) + page - 1) & ~(page - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(buffer.data()) + buffer.capacity()) & ~(page - 1);
-    const std::size_t pages = (last - first) / page;
+    const auto [first, last] = PagesWithin(buffer.data(), buffer.data() + buffer.capacity());
+    const std::size_t pages = (last - first) / kPage;
     // The pages are dropped, each thread its own share; the string then frees
     // an empty stretch.
-    RunSideBySide(threads, [&](std::size_t k) {
-      const std::uintptr_t from = first + pages * k / threads * page;
-      const std::uintptr_t to = first + pages * (k + 1) / threads * page;
+    RunSideBySide(threads, [&, first = first](std::size_t k) {
+      const std::uintptr_t from = first + pages * k / threads * kPage;
+      const std::uintptr_t to = first + pages * (k + 1) / threads * kPage;
       ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
     });
   }

@@ -17,10 +17,6 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 bool IsAscii(std::string_view s) { return AsciiRunEnd(s, 0, s.size()) == s.size(); }
 
-}  // namespace
-
-namespace {
-
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
