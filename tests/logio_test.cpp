@@ -193,8 +193,10 @@ TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
     PlayerFinderScan finder;
     Utf8Scan utf8;
     PhraseScan sayScan("say");
+    // The lines of a tenth of the players.
+    PhraseLinesScan lines("7><STEAM");
     ReadOptions options = c.read;
-    options.scans = {&finder, &sayScan};
+    options.scans = {&finder, &sayScan, &lines};
     if (c.encoding) options.scans.push_back(&utf8);
     std::string head = "old";
     const FileResult r = ScanWholeFile(path, options, 65536, head);
@@ -210,6 +212,11 @@ TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
     const std::optional<KnownHits> hits = sayScan.TakeHits();
     ASSERT_TRUE(hits.has_value()) << what;
     EXPECT_TRUE(hits->at == says) << what;
+    std::optional<std::vector<CopiedLines>> copies = lines.TakeLines();
+    ASSERT_TRUE(copies.has_value()) << what;
+    std::string copied;
+    for (const CopiedLines& stretch : *copies) copied += stretch.text;
+    EXPECT_TRUE(copied == test::LinesHolding(log, "7><STEAM")) << what;
   }
 }
 

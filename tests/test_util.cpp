@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/text.h"
+
 namespace quillet::test {
 
 namespace fs = std::filesystem;
@@ -22,6 +24,18 @@ std::string Log(const std::vector<std::string>& events, bool crlf) {
   std::string s = Line("Log file started (file \"logs/L1018000.log\") (game \"cstrike\") (version \"48/1.1.2.5/2.0.0.0/3647\")", "16:40:12") + eol;
   for (const std::string& e : events) s += e + eol;
   return s;
+}
+
+std::string LinesHolding(const std::string& text, std::string_view phrase) {
+  std::string lines;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t feed = text.find('\n', from);
+    const std::size_t end = feed == std::string::npos ? text.size() : feed + 1;
+    const std::string_view line(text.data() + from, end - from);
+    if (ContainsNoCase(line, phrase)) lines += line;
+    from = end;
+  }
+  return lines;
 }
 
 namespace {

@@ -59,6 +59,7 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
   if (scans.players) options.scans.push_back(&finder);
   if (scans.encoding) options.scans.push_back(&utf8);
   for (PartScan* scan : phraseScans.Scans()) options.scans.push_back(scan);
+  for (PartScan* scan : scans.more) options.scans.push_back(scan);
   auto cannotRead = [&](const FileResult& r) {
     io.err << "quillet-cli: cannot read " << path << ": " << r.error << "\n";
     return 2;
@@ -106,6 +107,7 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
     }
   };
   for (PartScan* scan : phraseScans.Scans()) finish(*scan);
+  for (PartScan* scan : scans.more) finish(*scan);
   if (scans.encoding) finish(utf8);
   if (scans.players && log.header.valid) finish(finder);
   takeFound();
@@ -124,6 +126,46 @@ int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadSca
 int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases,
                  bool encoding) {
   return LoadCheckedLog(path, log, io, ReadScans{true, std::move(phrases), encoding});
+}
+
+int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
+                   const std::function<bool(LoadedLog&)>& ready, const LineScan& scan, std::vector<std::string>& lines) {
+  auto scanWhole = [&](const LoadedLog& log) {
+    return ScanSideBySide(log.View(), [&](const LogView& view, HitRange range) {
+      std::vector<std::string> found;
+      scan(log, view, range, found);
+      return found;
+    });
+  };
+  {
+    PhraseLinesScan copies(phrase);
+    ReadScans through = scans;
+    through.more.push_back(&copies);
+    through.keepLog = false;
+    LoadedLog log;
+    if (const int rc = LoadCheckedLog(path, log, io, through); rc != 0) return rc;
+    if (!ready(log)) return 0;
+    if (!log.buffer.empty()) {
+      lines = scanWhole(log);  // read whole after all
+      return 0;
+    }
+    if (const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines()) {
+      std::optional<std::vector<std::string>> found = ScanCopiedLines(
+          *stretches, [&](const LogView& view, HitRange range, std::vector<std::string>& into) {
+            scan(log, view, range, into);
+          });
+      if (found) {
+        lines = std::move(*found);
+        return 0;
+      }
+    }
+  }
+  LoadedLog whole;
+  scans.phrases.push_back(phrase);
+  if (const int rc = LoadCheckedLog(path, whole, io, scans); rc != 0) return rc;
+  if (!ready(whole)) return 0;
+  lines = scanWhole(whole);
+  return 0;
 }
 
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {

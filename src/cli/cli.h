@@ -1,6 +1,7 @@
 // quillet-cli: the reports of the desktop program, one per call.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "logio/header.h"
 #include "shell/encoding.h"
 #include "shell/lists.h"
+#include "shell/parallel.h"
 #include "shell/text.h"
 
 namespace quillet::cli {
@@ -52,8 +54,10 @@ struct LoadedLog {
 // encoding when an argument is typed text.
 struct ReadScans {
   bool players = false;
-  std::vector<std::string_view> phrases;
+  std::vector<std::string_view> phrases = {};
   bool encoding = false;
+  // Scans of the command's own, run over the log as it is read.
+  std::vector<PartScan*> more = {};
   // False when the command needs nothing of the log but its header and what
   // these scans find: the log is then not kept (`buffer` stays empty).
   bool keepLog = true;
@@ -68,6 +72,19 @@ int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadSca
 // LoadCheckedLog with the log's players found (and its encoding, when asked).
 int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases = {},
                  bool encoding = false);
+
+// A scan whose every hit is an occurrence of a phrase and reads its own line
+// only (a walk may still run on where a quote is missing): the lines it finds
+// in `log` between the range's positions.
+using LineScan = std::function<void(const LoadedLog& log, const LogView& view, HitRange range,
+                                    std::vector<std::string>& lines)>;
+// Reads LOG as LoadCheckedLog does with `scans`, readies the scan for it with
+// `ready` (false: nothing to scan) and runs the scan into `lines`. The log is
+// not kept: the scan runs over copies of the lines that hold `phrase`. Where
+// a line is too long, the copies would take too much, or a hit reads beyond
+// its line, the log is read again and kept whole.
+int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
+                   const std::function<bool(LoadedLog&)>& ready, const LineScan& scan, std::vector<std::string>& lines);
 
 // Writes each line followed by a line feed, bytes unchanged.
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines);

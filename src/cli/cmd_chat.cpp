@@ -1,4 +1,5 @@
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "chat/chat.h"
@@ -68,38 +69,48 @@ int CmdChat(const Args& args, Io io) {
   // which is checked while reading when one of them needs it.
   bool typedText = IsTypedText(filters.findWord);
   for (const std::string& name : selectNames) typedText = typedText || IsTypedText(name);
-  LoadedLog log;
-  if (const int rc = LoadValidLog(logPath, log, io, {kChatHitPhrase}, typedText); rc != 0) return rc;
-  if (selectAll) log.players.SelectAll();
-  if (!filters.findWord.empty()) {
-    const auto word = log.ArgumentBytes(filters.findWord);
-    filters.findWord = word.value_or(std::string());
-    filters.findWordOccursNowhere = !word;
-  }
-  for (const std::string& typed : selectNames) {
-    const std::string name = log.ArgumentBytes(typed).value_or(std::string());
-    const Index i = log.players.IndexOf(name);
-    if (i >= 0) log.players.SetSelected(static_cast<std::size_t>(i), true);
-  }
-  // With a player selected, each hit makes its line on its own: the log is
-  // decoded in ranges side by side.
-  if (log.players.AnySelected()) {
-    PrintLines(io.out, ScanSideBySide(log.View(), [&](const LogView& view, HitRange range) {
-                 std::vector<std::string> lines;
-                 DecodeChatIn(view, log.players, filters, range, lines);
-                 return lines;
-               }));
-  }
+  const std::string typedWord = filters.findWord;
+  // The selection and the word, as bytes of the log.
+  auto ready = [&](LoadedLog& log) {
+    if (selectAll) log.players.SelectAll();
+    if (!typedWord.empty()) {
+      const auto word = log.ArgumentBytes(typedWord);
+      filters.findWord = word.value_or(std::string());
+      filters.findWordOccursNowhere = !word;
+    }
+    for (const std::string& typed : selectNames) {
+      const std::string name = log.ArgumentBytes(typed).value_or(std::string());
+      const Index i = log.players.IndexOf(name);
+      if (i >= 0) log.players.SetSelected(static_cast<std::size_t>(i), true);
+    }
+    return log.players.AnySelected();
+  };
+  // Each hit makes its line on its own.
+  std::vector<std::string> chat;
+  const int rc = ScanLinesOfLog(
+      logPath, io, {.players = true, .encoding = typedText}, kChatHitPhrase, ready,
+      [&](const LoadedLog& log, const LogView& view, HitRange range, std::vector<std::string>& lines) {
+        DecodeChatIn(view, log.players, filters, range, lines);
+      },
+      chat);
+  if (rc != 0) return rc;
+  PrintLines(io.out, chat);
   return 0;
 }
 
 int CmdAmxChat(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "amx-chat takes LOG");
-  LoadedLog log;
   // The AMX chat does not look at the player list.
-  if (const int rc = LoadCheckedLog(args[0], log, io, {false, {kAmxChatKey}}); rc != 0) return rc;
-  PrintLines(io.out, ScanSideBySide(log.View(),
-                                    [](const LogView& view, HitRange range) { return ScanAmxChatIn(view, range); }));
+  std::vector<std::string> lines;
+  const int rc = ScanLinesOfLog(
+      args[0], io, {}, kAmxChatKey, [](LoadedLog&) { return true; },
+      [](const LoadedLog&, const LogView& view, HitRange range, std::vector<std::string>& found) {
+        std::vector<std::string> more = ScanAmxChatIn(view, range);
+        std::move(more.begin(), more.end(), std::back_inserter(found));
+      },
+      lines);
+  if (rc != 0) return rc;
+  PrintLines(io.out, lines);
   return 0;
 }
 

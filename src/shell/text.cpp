@@ -501,31 +501,35 @@ W& MemoFor(W (&memo)[N], char c, int lane) {
 
 Pos LogView::WalkBackTo(char c, Pos from, int lane) const {
   const Pos p = std::min<Pos>(from, Length());
-  if (p < 1) return 0;
-  Walk& memo = MemoFor(back_, c, lane);
-  // Only the stretch after the remembered start is new; before it the answer
-  // is the remembered one.
-  Pos floor = 0;
-  if (memo.from >= 1 && memo.from <= p) floor = memo.from;
-  const void* hit = memrchr(text_.data() + floor, c, static_cast<std::size_t>(p - floor));
-  Pos result;
-  if (hit != nullptr) {
-    result = static_cast<Pos>(static_cast<const char*>(hit) - text_.data()) + 1;
-  } else {
-    result = floor >= 1 ? memo.result : 0;
+  Pos result = 0;
+  if (p >= 1) {
+    Walk& memo = MemoFor(back_, c, lane);
+    // Only the stretch after the remembered start is new; before it the
+    // answer is the remembered one.
+    Pos floor = 0;
+    if (memo.from >= 1 && memo.from <= p) floor = memo.from;
+    const void* hit = memrchr(text_.data() + floor, c, static_cast<std::size_t>(p - floor));
+    if (hit != nullptr) {
+      result = static_cast<Pos>(static_cast<const char*>(hit) - text_.data()) + 1;
+    } else if (floor >= 1) {
+      result = memo.result;
+    }
+    memo.from = p;
+    memo.result = result;
   }
-  memo.from = p;
-  memo.result = result;
+  if (from > fenceLast_ || result < fenceFirst_) leftFence_ = true;
   return result;
 }
 
 Pos LogView::WalkForwardTo(char c, Pos from, int lane) const {
   const Pos f = std::max<Pos>(from, 1);
   Walk& memo = MemoFor(forward_, c, lane);
-  if (memo.from >= 1 && memo.from <= f && f <= memo.result) return memo.result;
-  const Pos hit = FindChar(c, f);
-  memo.from = f;
-  memo.result = hit == 0 ? Length() + 1 : hit;
+  if (!(memo.from >= 1 && memo.from <= f && f <= memo.result)) {
+    const Pos hit = FindChar(c, f);
+    memo.from = f;
+    memo.result = hit == 0 ? Length() + 1 : hit;
+  }
+  if (from < fenceFirst_ || memo.result > fenceLast_) leftFence_ = true;
   return memo.result;
 }
 

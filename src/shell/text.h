@@ -97,10 +97,11 @@ struct KnownHits {
 class LogView {
  public:
   LogView() = default;
-  explicit LogView(std::string_view text) : text_(text) {}
+  explicit LogView(std::string_view text) : text_(text), fenceLast_(Length()) {}
   // A view whose FindNoCase answers from `known` for the phrases it holds;
   // each list must hold every occurrence of its phrase in `text`.
-  LogView(std::string_view text, const std::vector<KnownHits>* known) : text_(text), known_(known) {}
+  LogView(std::string_view text, const std::vector<KnownHits>* known)
+      : text_(text), known_(known), fenceLast_(Length()) {}
   // The same buffer and lists, no walk remembered: a view for a scan of its own.
   LogView Anew() const { return LogView(text_, known_); }
 
@@ -151,6 +152,16 @@ class LogView {
   // token and the target's, say) give each sequence its own `lane`, 0 to 7.
   Pos WalkBackTo(char c, Pos from, int lane = 0) const;
   Pos WalkForwardTo(char c, Pos from, int lane = 0) const;
+  // The fence: from here on a walk that starts outside first..last, or whose
+  // answer lies outside it (none found in it), is noted. The whole buffer
+  // by default, so that a walk that runs off either end is noted. Over lines
+  // copied out of the log, one after another, the fence around a line tells
+  // whether its scan needed bytes the copies do not hold.
+  void Fence(Pos first, Pos last) {
+    fenceFirst_ = first;
+    fenceLast_ = last;
+  }
+  bool LeftFence() const { return leftFence_; }
 
  private:
   struct Walk {
@@ -165,6 +176,9 @@ class LogView {
   mutable std::size_t cursor_ = 0;                 // and its answer's index there
   mutable Walk back_[24];
   mutable Walk forward_[24];
+  Pos fenceFirst_ = 1;
+  Pos fenceLast_ = 0;
+  mutable bool leftFence_ = false;
 };
 
 // The position of the last "<" at or before `start`; 0 when there is none.
