@@ -1,7 +1,6 @@
 // "View Amx_Chat" on any bytes, with a cancel at any step.
 #include "chat/chat.h"
 #include "fuzz_util.h"
-#include "shell/parallel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > quillet::fuzz::kMaxInput) return 0;
@@ -20,18 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            quillet::fuzz::PickParts(text), 1) == lines);
     // The lines that hold the key, copied as the log is read, each scanned on
     // its own: the same lines, unless a line's scan needs the lines around.
-    quillet::PhraseLinesScan copies(quillet::kAmxChatKey, quillet::Pos{16} << (text.size() % 4 * 3));
     FuzzedDataProvider steps(data, size);
-    quillet::fuzz::ScanAsRead(steps, copies, text);
-    if (const auto stretches = copies.TakeLines()) {
-      const auto found = quillet::ScanCopiedLines(
-          *stretches,
-          [](const quillet::LogView& v, quillet::HitRange line, std::vector<std::string>& into) {
-            for (std::string& l : quillet::ScanAmxChatIn(v, line)) into.push_back(std::move(l));
-          },
-          1 + text.size() % 2);
-      if (found) QUILLET_FUZZ_CHECK(*found == lines);
-    }
+    const auto copied = quillet::fuzz::ScanOfCopiedLines(
+        steps, quillet::kAmxChatKey, text,
+        [](const quillet::LogView& v, quillet::HitRange line, std::vector<std::string>& found) {
+          for (std::string& l : quillet::ScanAmxChatIn(v, line)) found.push_back(std::move(l));
+        });
+    if (copied) QUILLET_FUZZ_CHECK(*copied == lines);
   }
   return 0;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "chat/chat.h"
-#include "shell/parallel.h"
 #include "fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,21 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUILLET_FUZZ_CHECK(fromKnown == results);
     // The lines that hold a hit, copied as the log is read, each decoded on
     // its own: the same lines, unless a line's decode needs the lines around.
-    const quillet::Pos longest = quillet::Pos{16} << (text.size() % 4 * 3);
-    quillet::PhraseLinesScan copies(quillet::kChatHitPhrase, longest);
     FuzzedDataProvider copySteps(data, size);
-    quillet::fuzz::ScanAsRead(copySteps, copies, text);
-    if (const auto lines = copies.TakeLines()) {
-      const auto chat = quillet::ScanCopiedLines(
-          *lines,
-          [&](const quillet::LogView& v, quillet::HitRange line, std::vector<std::string>& found) {
-            quillet::DecodeChatIn(v, players, filters, line, found);
-          },
-          1 + text.size() % 2);
-      if (chat) {
-        QUILLET_FUZZ_CHECK(*chat == results);
-      }
-    }
+    const auto copied = quillet::fuzz::ScanOfCopiedLines(
+        copySteps, quillet::kChatHitPhrase, text,
+        [&](const quillet::LogView& v, quillet::HitRange line, std::vector<std::string>& found) {
+          quillet::DecodeChatIn(v, players, filters, line, found);
+        });
+    if (copied) QUILLET_FUZZ_CHECK(*copied == results);
   }
   return 0;
 }

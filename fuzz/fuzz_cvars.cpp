@@ -17,6 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            quillet::LogView(text),
                            [](const quillet::LogView& v, quillet::HitRange r) { return quillet::ScanServerVarsIn(v, r); },
                            quillet::fuzz::PickParts(text), 1) == lines);
+    // The lines that hold the phrase, copied as the log is read, each scanned
+    // on its own: the same lines, unless a line's scan needs the lines around.
+    FuzzedDataProvider steps(data, size);
+    const auto copied = quillet::fuzz::ScanOfCopiedLines(
+        steps, quillet::kServerVarPhrase, text,
+        [](const quillet::LogView& v, quillet::HitRange line, std::vector<std::string>& found) {
+          for (std::string& l : quillet::ScanServerVarsIn(v, line)) found.push_back(std::move(l));
+        });
+    if (copied) QUILLET_FUZZ_CHECK(*copied == lines);
   }
   return 0;
 }

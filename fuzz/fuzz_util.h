@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +103,21 @@ inline void ScanAsRead(FuzzedDataProvider& fdp, PartScan& scan, const std::strin
   while (starts.size() > 1 && static_cast<std::size_t>(starts.back()) > size + 1) starts.pop_back();
   test::ScanAsRead(scan, text, size, starts,
                    [&](std::size_t n) { return fdp.ConsumeIntegralInRange<std::size_t>(0, n - 1); });
+}
+
+// The lines `scan` finds over copies of the lines of `text` that hold
+// `phrase`, copied as the file read would copy them (the steps chosen by
+// `fdp`), each line scanned on its own; nothing when the copies were given up
+// or a line's scan needed the lines around it. The longest line allowed
+// varies with the input, so that short ones give the copies up.
+inline std::optional<std::vector<std::string>> ScanOfCopiedLines(
+    FuzzedDataProvider& fdp, std::string_view phrase, const std::string& text,
+    const std::function<void(const LogView&, HitRange, std::vector<std::string>&)>& scan) {
+  PhraseLinesScan copies(phrase, Pos{16} << (text.size() % 4 * 3));
+  ScanAsRead(fdp, copies, text);
+  const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines();
+  if (!stretches) return std::nullopt;
+  return ScanCopiedLines(*stretches, scan, 1 + text.size() % 2);
 }
 
 }  // namespace quillet::fuzz

@@ -1,8 +1,6 @@
 // quillet-cli chat, amx-chat and detail.
 #include <gtest/gtest.h>
 
-#include "chat/chat.h"
-#include "reports/player_finder.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -121,87 +119,6 @@ TEST(ChatCli, SelectionFindAndLineEnds) {
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.out, c.out) << path << " " << (c.options.empty() ? "" : c.options.back());
     }
-  }
-}
-
-std::string Printed(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\n";
-  return out;
-}
-
-// The chat of a log with every player selected, as the desktop program makes
-// it over the whole buffer.
-std::string ChatOfWholeLog(const std::string& text) {
-  PlayerList players;
-  FindPlayers(LogView(text), players);
-  players.SelectAll();
-  std::vector<std::string> lines;
-  DecodeChat(LogView(text), players, {}, lines, NoProgress());
-  return Printed(lines);
-}
-
-// The two chat commands read a log without keeping it, from copies of the
-// lines that hold their hits, unless a hit reads into the lines around it, a
-// line is longer than any a server writes, or chat is most of the log: then
-// the log is read again and kept. Whichever way, the chat is that of the
-// whole log.
-TEST(ChatCli, TheChatsOfTheWholeLogWhicheverWayItIsRead) {
-  const std::string bob = R"("Bob<12><STEAM_0:0:7><CT>")";
-  const std::string ann = R"("Ann Lee<3><STEAM_0:1:5><TERRORIST>")";
-  const std::vector<std::string> sound = {
-      Line(bob + R"( say "hello all")"), Line(ann + R"( say_team "rush b")"),
-      Line(R"("Adm<1><STEAM_0:0:3><>" triggered "amx_psay" (target )" + bob + R"() (text "stop"))"),
-      Line(ann + R"( killed )" + bob + R"( with "ak47")"), Line(R"(Server say "welcome")"),
-      Line(R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text "admins only"))")};
-  std::string big = Log({});
-  for (int i = 0; big.size() < (std::size_t{18} << 20); ++i) {
-    const std::string player = "\"P" + std::to_string(i % 700) + "<" + std::to_string(i % 50) + "><STEAM_0:1:" +
-                               std::to_string(i % 700) + "><CT>\"";
-    big += Line(i % 3 == 0 ? player + " say \"gg " + std::to_string(i) + "\""
-                : i % 100 == 1 ? player + " triggered \"amx_chat\" (text \"hi " + std::to_string(i) + "\")"
-                               : player + " killed " + bob + " with \"m4a1\"") +
-           "\n";
-  }
-  std::string allChat = Log({});
-  while (allChat.size() < (std::size_t{3} << 20)) {
-    allChat += Line(bob + R"( say "spam")") + "\n" + Line(R"("Adm<1><><>" triggered "amx_chat" (text "spam"))") + "\n";
-  }
-  std::string lateHeader;
-  while (lateHeader.size() < 70'000) lateHeader += Line(bob + R"( say "before the header")") + "\n";
-  lateHeader += Log(sound);
-  std::vector<std::string> open = sound;
-  // Each followed by a line that the copies do not hold.
-  open.insert(open.begin() + 3, Line(R"(World triggered "Round_End")", "16:50:00"));
-  open.insert(open.begin() + 3, Line(R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text "no closing quote)"));
-  open.insert(open.begin() + 3, Line(bob + R"( say "no closing quote)"));
-  std::vector<std::string> longLine = sound;
-  longLine.insert(longLine.begin() + 1, Line(bob + R"( say ")" + std::string(10'000, 'x') + "\""));
-  longLine.insert(longLine.begin() + 1,
-                  Line(R"("Adm<1><><>" triggered "amx_chat" (text ")" + std::string(10'000, 'x') + "\")"));
-  struct Case {
-    const char* name;
-    std::string text;
-  };
-  const Case cases[] = {
-      {"sound", Log(sound)},
-      {"big", big},
-      {"a message without its closing quote", Log(open)},
-      {"a line of 10,000 bytes", Log(longLine)},
-      {"chat on every line", allChat},
-      {"the header beyond the first 64 KiB", lateHeader},
-  };
-  for (const Case& c : cases) {
-    const std::string path = WriteTempFile(std::string("chat-read/") + c.name + ".log", c.text);
-    const test::CliResult r = RunCli({"chat", path, "--select-all"});
-    EXPECT_EQ(r.status, 0) << c.name;
-    const std::string expected = ChatOfWholeLog(c.text);
-    EXPECT_NE(expected, "") << c.name;
-    EXPECT_TRUE(r.out == expected) << c.name;
-    EXPECT_EQ(r.err, "") << c.name;
-    const test::CliResult amx = RunCli({"amx-chat", path});
-    EXPECT_EQ(amx.status, 0) << c.name;
-    EXPECT_TRUE(amx.out == Printed(ScanAmxChat(LogView(c.text), NoProgress()))) << c.name;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <iterator>
 #include <map>
 
 #include "logio/file_io.h"
@@ -126,6 +127,13 @@ int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadSca
 int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases,
                  bool encoding) {
   return LoadCheckedLog(path, log, io, ReadScans{true, std::move(phrases), encoding});
+}
+
+LineScan LinesReturnedBy(std::vector<std::string> (*scan)(const LogView&, HitRange, Progress&)) {
+  return [scan](const LoadedLog&, const LogView& view, HitRange range, std::vector<std::string>& lines) {
+    std::vector<std::string> found = scan(view, range, NoProgress());
+    std::move(found.begin(), found.end(), std::back_inserter(lines));
+  };
 }
 
 int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,

@@ -12,6 +12,7 @@
 #include "shell/encoding.h"
 #include "shell/lists.h"
 #include "shell/parallel.h"
+#include "shell/progress.h"
 #include "shell/text.h"
 
 namespace quillet::cli {
@@ -78,6 +79,8 @@ int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std
 // in `log` between the range's positions.
 using LineScan = std::function<void(const LoadedLog& log, const LogView& view, HitRange range,
                                     std::vector<std::string>& lines)>;
+// The LineScan of a scan that returns the lines it finds in a range.
+LineScan LinesReturnedBy(std::vector<std::string> (*scan)(const LogView&, HitRange, Progress&));
 // Reads LOG as LoadCheckedLog does with `scans`, readies the scan for it with
 // `ready` (false: nothing to scan) and runs the scan into `lines`. The log is
 // not kept: the scan runs over copies of the lines that hold `phrase`. Where

@@ -1,5 +1,4 @@
 #include <array>
-#include <iterator>
 #include <utility>
 
 #include "chat/chat.h"
@@ -102,13 +101,8 @@ int CmdAmxChat(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "amx-chat takes LOG");
   // The AMX chat does not look at the player list.
   std::vector<std::string> lines;
-  const int rc = ScanLinesOfLog(
-      args[0], io, {}, kAmxChatKey, [](LoadedLog&) { return true; },
-      [](const LoadedLog&, const LogView& view, HitRange range, std::vector<std::string>& found) {
-        std::vector<std::string> more = ScanAmxChatIn(view, range);
-        std::move(more.begin(), more.end(), std::back_inserter(found));
-      },
-      lines);
+  const int rc = ScanLinesOfLog(args[0], io, {}, kAmxChatKey, [](LoadedLog&) { return true; },
+                                LinesReturnedBy(ScanAmxChatIn), lines);
   if (rc != 0) return rc;
   PrintLines(io.out, lines);
   return 0;

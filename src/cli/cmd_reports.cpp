@@ -35,11 +35,13 @@ int CmdScores(const Args& args, Io io) {
 
 int CmdCvars(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "cvars takes LOG");
-  LoadedLog log;
-  // The variables do not depend on the player list: no player finder.
-  if (const int rc = LoadCheckedLog(args[0], log, io, {false, {kServerVarPhrase}}); rc != 0) return rc;
-  PrintLines(io.out, ScanSideBySide(log.View(),
-                                    [](const LogView& view, HitRange range) { return ScanServerVarsIn(view, range); }));
+  // The variables do not depend on the player list: no player finder. Each
+  // is read from its own line.
+  std::vector<std::string> lines;
+  const int rc = ScanLinesOfLog(args[0], io, {}, kServerVarPhrase, [](LoadedLog&) { return true; },
+                                LinesReturnedBy(ScanServerVarsIn), lines);
+  if (rc != 0) return rc;
+  PrintLines(io.out, lines);
   return 0;
 }
 
