@@ -224,20 +224,22 @@ TEST(CliFoundation, LineReportsOfTheWholeLogWhicheverWayItIsRead) {
       test::Line(ann + R"( killed )" + bob + R"( with "ak47")"), test::Line(R"(Server say "welcome")"),
       test::Line(R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text "admins only"))"),
       test::Line(R"(Server cvar "mp_timelimit" = "30")")};
-  std::string big = test::Log({});
-  for (int i = 0; big.size() < (std::size_t{18} << 20); ++i) {
+  // Parts of several megabytes: lines of each report's, a kill line most often.
+  auto event = [&](int i) {
     const std::string player = "\"P" + std::to_string(i % 700) + "<" + std::to_string(i % 50) + "><STEAM_0:1:" +
                                std::to_string(i % 700) + "><CT>\"";
-    big += test::Line(i % 3 == 0 ? player + " say \"gg " + std::to_string(i) + "\""
-                : i % 100 == 1 ? player + " triggered \"amx_chat\" (text \"hi " + std::to_string(i) + "\")"
-                : i % 100 == 2 ? "Server cvar \"sv_v" + std::to_string(i) + "\" = \"1\""
-                               : player + " killed " + bob + " with \"m4a1\"") +
-           "\n";
-  }
+    if (i % 3 == 0) return player + " say \"gg " + std::to_string(i) + "\"";
+    if (i % 100 == 1) return player + " triggered \"amx_chat\" (text \"hi " + std::to_string(i) + "\")";
+    if (i % 100 == 2) return "Server cvar \"sv_v" + std::to_string(i) + "\" = \"1\"";
+    return player + " killed " + bob + " with \"m4a1\"";
+  };
+  std::string big = test::Log({});
+  for (int i = 0; big.size() < (std::size_t{18} << 20); ++i) big += test::Line(event(i)) + "\n";
   std::string allChat = test::Log({});
   while (allChat.size() < (std::size_t{3} << 20)) {
-    allChat += test::Line(bob + R"( say "spam")") + "\n" + test::Line(R"("Adm<1><><>" triggered "amx_chat" (text "spam"))") + "\n" +
-               test::Line(R"(Server cvar "sv_spam" = "1")") + "\n";
+    allChat += test::Line(bob + R"( say "spam")") + "\n";
+    allChat += test::Line(R"("Adm<1><><>" triggered "amx_chat" (text "spam"))") + "\n";
+    allChat += test::Line(R"(Server cvar "sv_spam" = "1")") + "\n";
   }
   std::string lateHeader;
   while (lateHeader.size() < 70'000) lateHeader += test::Line(bob + R"( say "before the header")") + "\n";

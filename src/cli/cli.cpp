@@ -137,7 +137,8 @@ LineScan LinesReturnedBy(std::vector<std::string> (*scan)(const LogView&, HitRan
 }
 
 int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
-                   const std::function<bool(LoadedLog&)>& ready, const LineScan& scan, std::vector<std::string>& lines) {
+                   const std::function<bool(LoadedLog&)>& ready, const LineScan& scan,
+                   std::vector<std::string>& lines) {
   auto scanWhole = [&](const LoadedLog& log) {
     return ScanSideBySide(log.View(), [&](const LogView& view, HitRange range) {
       std::vector<std::string> found;

@@ -32,8 +32,9 @@ std::string UsageText();
 // A usage error: the message and the usage on standard error; status 2.
 int UsageError(Io io, const std::string& message);
 
-// A log read whole, its header, and (when asked for) its player list and the
-// places of the phrases its scans look for.
+// A log as read: its bytes (unless the command did not keep them), its
+// header, and (when asked for) its player list and the places of the phrases
+// its scans look for.
 struct LoadedLog {
   LoadedLog() = default;
   LoadedLog(const LoadedLog&) = delete;

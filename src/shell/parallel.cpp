@@ -192,7 +192,8 @@ PhraseLinesScan::Found PhraseLinesScan::LineAround(const LogView& view, Pos hit,
     first = floor;
   }
   const Pos bound = std::min(view.Length(), first + longest_ - 1);
-  const void* end = bound >= hit ? std::memchr(text + (hit - 1), '\n', static_cast<std::size_t>(bound - hit + 1)) : nullptr;
+  const void* end =
+      bound >= hit ? std::memchr(text + (hit - 1), '\n', static_cast<std::size_t>(bound - hit + 1)) : nullptr;
   if (end != nullptr) {
     last = static_cast<const char*>(end) - text + 1;
   } else if (bound == view.Length()) {

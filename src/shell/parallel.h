@@ -163,7 +163,8 @@ class PhraseLinesScan : public PartScan {
   // of a later part is copied at the end from the part's first bytes, which
   // therefore reach twice as far.
   Pos Reach() const override { return 2 * longest_; }
-  // The next hit's line starts at most longestLine - 1 bytes before it.
+  // The next hit's line, and the line feed before it, lie at most
+  // longestLine bytes before it.
   Pos KeepFrom(std::size_t part) const override { return std::max(PartStart(part), NextToVisit(part) - longest_); }
 
  protected:
