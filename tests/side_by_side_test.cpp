@@ -339,6 +339,13 @@ TEST(ScanWhileRead, TheLinesOfAPhraseAreCopiedEachOnce) {
                                       : 1 + static_cast<Pos>(rng() % (size + 1));
         starts.push_back(std::min<Pos>(at, static_cast<Pos>(size) + 1));
       }
+      if (round % 5 == 4) {
+        // Parts that start right after a line feed.
+        for (std::size_t feed = text.find('\n', rng() % 400); feed != std::string::npos && feed < size;
+             feed = text.find('\n', feed + 1 + rng() % 3000)) {
+          starts.push_back(static_cast<Pos>(feed) + 2);
+        }
+      }
       std::sort(starts.begin(), starts.end());
       starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
       PhraseLinesScan scan(phrase, kLongest);
@@ -350,6 +357,12 @@ TEST(ScanWhileRead, TheLinesOfAPhraseAreCopiedEachOnce) {
   PhraseLinesScan scan("say");
   scan.Run(LogView(text), 3, 1);
   ExpectLinesOf(scan.TakeLines(), text, "say", "run");
+  // An empty phrase holds no line.
+  PhraseLinesScan empty("");
+  empty.Run(LogView(text), 3, 1);
+  const std::optional<std::vector<CopiedLines>> none = empty.TakeLines();
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
 }
 
 // A line longer than the longest allowed gives the scan up when it holds the
