@@ -20,11 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The lines that hold the phrase, copied as the log is read, each scanned
     // on its own: the same lines, unless a line's scan needs the lines around.
     FuzzedDataProvider steps(data, size);
-    const auto copied = quillet::fuzz::ScanOfCopiedLines(
-        steps, quillet::kServerVarPhrase, text,
-        [](const quillet::LogView& v, quillet::HitRange line, std::vector<std::string>& found) {
-          for (std::string& l : quillet::ScanServerVarsIn(v, line)) found.push_back(std::move(l));
-        });
+    const auto copied =
+        quillet::fuzz::ScanOfCopiedLines(steps, quillet::kServerVarPhrase, text, quillet::ScanServerVarsIn);
     if (copied) QUILLET_FUZZ_CHECK(*copied == lines);
   }
   return 0;

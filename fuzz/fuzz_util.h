@@ -120,4 +120,13 @@ inline std::optional<std::vector<std::string>> ScanOfCopiedLines(
   return ScanCopiedLines(*stretches, scan, 1 + text.size() % 2);
 }
 
+// The same for a scan that returns the lines it finds in a range.
+inline std::optional<std::vector<std::string>> ScanOfCopiedLines(
+    FuzzedDataProvider& fdp, std::string_view phrase, const std::string& text,
+    std::vector<std::string> (*scan)(const LogView&, HitRange, Progress&)) {
+  return ScanOfCopiedLines(fdp, phrase, text, [scan](const LogView& v, HitRange line, std::vector<std::string>& found) {
+    for (std::string& l : scan(v, line, NoProgress())) found.push_back(std::move(l));
+  });
+}
+
 }  // namespace quillet::fuzz
