@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The lines that hold the key, copied as the log is read, each scanned on
     // its own: the same lines, unless a line's scan needs the lines around.
     FuzzedDataProvider steps(data, size);
-    const auto copied = quillet::fuzz::ScanOfCopiedLines(steps, quillet::kAmxChatKey, text, quillet::ScanAmxChatIn);
+    const auto copied = quillet::fuzz::ScanOfCopiedLines(steps, quillet::kAmxChatKey, text,
+                                                         quillet::AddingLinesOf(quillet::ScanAmxChatIn));
     if (copied) QUILLET_FUZZ_CHECK(*copied == lines);
   }
   return 0;

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // on its own: the same lines, unless a line's scan needs the lines around.
     FuzzedDataProvider steps(data, size);
     const auto copied =
-        quillet::fuzz::ScanOfCopiedLines(steps, quillet::kServerVarPhrase, text, quillet::ScanServerVarsIn);
+        quillet::fuzz::ScanOfCopiedLines(steps, quillet::kServerVarPhrase, text,
+                                         quillet::AddingLinesOf(quillet::ScanServerVarsIn));
     if (copied) QUILLET_FUZZ_CHECK(*copied == lines);
   }
   return 0;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,21 +111,12 @@ inline void ScanAsRead(FuzzedDataProvider& fdp, PartScan& scan, const std::strin
 // varies with the input, so that short ones give the copies up.
 inline std::optional<std::vector<std::string>> ScanOfCopiedLines(
     FuzzedDataProvider& fdp, std::string_view phrase, const std::string& text,
-    const std::function<void(const LogView&, HitRange, std::vector<std::string>&)>& scan) {
+    const RangeScan& scan) {
   PhraseLinesScan copies(phrase, Pos{16} << (text.size() % 4 * 3));
   ScanAsRead(fdp, copies, text);
   const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines();
   if (!stretches) return std::nullopt;
   return ScanCopiedLines(*stretches, scan, 1 + text.size() % 2);
-}
-
-// The same for a scan that returns the lines it finds in a range.
-inline std::optional<std::vector<std::string>> ScanOfCopiedLines(
-    FuzzedDataProvider& fdp, std::string_view phrase, const std::string& text,
-    std::vector<std::string> (*scan)(const LogView&, HitRange, Progress&)) {
-  return ScanOfCopiedLines(fdp, phrase, text, [scan](const LogView& v, HitRange line, std::vector<std::string>& found) {
-    for (std::string& l : scan(v, line, NoProgress())) found.push_back(std::move(l));
-  });
 }
 
 }  // namespace quillet::fuzz

@@ -1,6 +1,5 @@
 #include "cli/cli.h"
 
-#include <iterator>
 #include <map>
 
 #include "logio/file_io.h"
@@ -129,20 +128,13 @@ int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std
   return LoadCheckedLog(path, log, io, ReadScans{true, std::move(phrases), encoding});
 }
 
-LineScan LinesReturnedBy(std::vector<std::string> (*scan)(const LogView&, HitRange, Progress&)) {
-  return [scan](const LoadedLog&, const LogView& view, HitRange range, std::vector<std::string>& lines) {
-    std::vector<std::string> found = scan(view, range, NoProgress());
-    std::move(found.begin(), found.end(), std::back_inserter(lines));
-  };
-}
-
 int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
-                   const std::function<bool(LoadedLog&)>& ready, const LineScan& scan,
+                   const std::function<bool(LoadedLog&)>& ready, const RangeScan& scan,
                    std::vector<std::string>& lines) {
   auto scanWhole = [&](const LoadedLog& log) {
     return ScanSideBySide(log.View(), [&](const LogView& view, HitRange range) {
       std::vector<std::string> found;
-      scan(log, view, range, found);
+      scan(view, range, found);
       return found;
     });
   };
@@ -159,10 +151,7 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
       return 0;
     }
     if (const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines()) {
-      std::optional<std::vector<std::string>> found = ScanCopiedLines(
-          *stretches, [&](const LogView& view, HitRange range, std::vector<std::string>& into) {
-            scan(log, view, range, into);
-          });
+      std::optional<std::vector<std::string>> found = ScanCopiedLines(*stretches, scan);
       if (found) {
         lines = std::move(*found);
         return 0;

@@ -12,7 +12,6 @@
 #include "shell/encoding.h"
 #include "shell/lists.h"
 #include "shell/parallel.h"
-#include "shell/progress.h"
 #include "shell/text.h"
 
 namespace quillet::cli {
@@ -75,20 +74,16 @@ int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadSca
 int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases = {},
                  bool encoding = false);
 
-// A scan whose every hit is an occurrence of a phrase and reads its own line
-// only (a walk may still run on where a quote is missing): the lines it finds
-// in `log` between the range's positions.
-using LineScan = std::function<void(const LoadedLog& log, const LogView& view, HitRange range,
-                                    std::vector<std::string>& lines)>;
-// The LineScan of a scan that returns the lines it finds in a range.
-LineScan LinesReturnedBy(std::vector<std::string> (*scan)(const LogView&, HitRange, Progress&));
 // Reads LOG as LoadCheckedLog does with `scans`, readies the scan for it with
-// `ready` (false: nothing to scan) and runs the scan into `lines`. The log is
-// not kept: the scan runs over copies of the lines that hold `phrase`. Where
-// a line is too long, the copies would take too much, or a hit reads beyond
-// its line, the log is read again and kept whole.
+// `ready` (false: nothing to scan) and runs the scan into `lines`. The scan's
+// hits are the occurrences of `phrase`, and each reads its own line only (a
+// walk may still run on where a quote is missing). The log is not kept: the
+// scan runs over copies of the lines that hold `phrase`. Where a line is too
+// long, the copies would take too much, or a hit reads beyond its line, the
+// log is read again and kept whole, and readied again.
 int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
-                   const std::function<bool(LoadedLog&)>& ready, const LineScan& scan, std::vector<std::string>& lines);
+                   const std::function<bool(LoadedLog&)>& ready, const RangeScan& scan,
+                   std::vector<std::string>& lines);
 
 // Writes each line followed by a line feed, bytes unchanged.
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines);

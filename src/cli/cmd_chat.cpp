@@ -69,8 +69,10 @@ int CmdChat(const Args& args, Io io) {
   bool typedText = IsTypedText(filters.findWord);
   for (const std::string& name : selectNames) typedText = typedText || IsTypedText(name);
   const std::string typedWord = filters.findWord;
+  const PlayerList* players = nullptr;  // the list of the log readied last
   // The selection and the word, as bytes of the log.
   auto ready = [&](LoadedLog& log) {
+    players = &log.players;
     if (selectAll) log.players.SelectAll();
     if (!typedWord.empty()) {
       const auto word = log.ArgumentBytes(typedWord);
@@ -88,8 +90,8 @@ int CmdChat(const Args& args, Io io) {
   std::vector<std::string> chat;
   const int rc = ScanLinesOfLog(
       logPath, io, {.players = true, .encoding = typedText}, kChatHitPhrase, ready,
-      [&](const LoadedLog& log, const LogView& view, HitRange range, std::vector<std::string>& lines) {
-        DecodeChatIn(view, log.players, filters, range, lines);
+      [&](const LogView& view, HitRange range, std::vector<std::string>& lines) {
+        DecodeChatIn(view, *players, filters, range, lines);
       },
       chat);
   if (rc != 0) return rc;
@@ -102,7 +104,7 @@ int CmdAmxChat(const Args& args, Io io) {
   // The AMX chat does not look at the player list.
   std::vector<std::string> lines;
   const int rc = ScanLinesOfLog(args[0], io, {}, kAmxChatKey, [](LoadedLog&) { return true; },
-                                LinesReturnedBy(ScanAmxChatIn), lines);
+                                AddingLinesOf(ScanAmxChatIn), lines);
   if (rc != 0) return rc;
   PrintLines(io.out, lines);
   return 0;

@@ -249,7 +249,7 @@ int OpenRegularFile(const std::string& path, std::size_t& size, std::string& why
     why = Reason(errno);
     return -1;
   }
-  if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+  if (!S_ISREG(st.st_mode)) {
     why = S_ISDIR(st.st_mode) ? Reason(EISDIR) : "Not a regular file";
     return -1;
   }

@@ -1,8 +1,8 @@
 #include "shell/parallel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <system_error>
@@ -290,9 +290,15 @@ std::optional<std::vector<CopiedLines>> PhraseLinesScan::TakeLines() {
   return std::exchange(lines_, {});
 }
 
-std::optional<std::vector<std::string>> ScanCopiedLines(
-    const std::vector<CopiedLines>& stretches,
-    const std::function<void(const LogView&, HitRange, std::vector<std::string>&)>& scan, std::size_t threads) {
+RangeScan AddingLinesOf(std::vector<std::string> (*scan)(const LogView&, HitRange, Progress&)) {
+  return [scan](const LogView& view, HitRange range, std::vector<std::string>& lines) {
+    std::vector<std::string> found = scan(view, range, NoProgress());
+    std::move(found.begin(), found.end(), std::back_inserter(lines));
+  };
+}
+
+std::optional<std::vector<std::string>> ScanCopiedLines(const std::vector<CopiedLines>& stretches,
+                                                        const RangeScan& scan, std::size_t threads) {
   std::vector<std::vector<std::string>> found(stretches.size());
   std::atomic<bool> leftLine{false};
   RunSideBySide(

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/progress.h"
 #include "shell/text.h"
 
 namespace quillet {
@@ -201,15 +202,19 @@ class PhraseLinesScan : public PartScan {
   std::vector<CopiedLines> lines_;
 };
 
+// A scan of the hits in a range that adds the lines it finds to `lines`.
+using RangeScan = std::function<void(const LogView& view, HitRange range, std::vector<std::string>& lines)>;
+// The RangeScan of a scan that returns the lines it finds in a range.
+RangeScan AddingLinesOf(std::vector<std::string> (*scan)(const LogView&, HitRange, Progress&));
+
 // Runs scan(view, range, lines) over each copied line on its own, `range`
 // the line's positions in `view`, the stretches on `threads` side by side,
 // and joins the lines found in order: what the scan finds in the log's lines
 // that hold its hits, as long as each hit reads its own line only. Nothing
 // when a walk of the scan left a line: the scan needs the whole log.
-std::optional<std::vector<std::string>> ScanCopiedLines(
-    const std::vector<CopiedLines>& stretches,
-    const std::function<void(const LogView&, HitRange, std::vector<std::string>&)>& scan,
-    std::size_t threads = ProcessorsToUse());
+std::optional<std::vector<std::string>> ScanCopiedLines(const std::vector<CopiedLines>& stretches,
+                                                        const RangeScan& scan,
+                                                        std::size_t threads = ProcessorsToUse());
 
 // The places of several phrases, each found by a PhraseScan of its own, all
 // in one pass over the log.
