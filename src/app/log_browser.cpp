@@ -28,13 +28,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int
   return label;
 }
 
-QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& title, int l, int t, int w, int h) {
-  auto* frame = new QGroupBox(title, parent);
-  frame->setObjectName(name);
-  Place(frame, l, t, w, h);
-  return frame;
-}
-
 void WhiteList(QListWidget* list) {
   QPalette p = list->palette();
   p.setColor(QPalette::Base, Qt::white);
@@ -53,7 +46,6 @@ QString NativeDir(const QString& dir) { return QDir::toNativeSeparators(dir); }
 
 LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* parent)
     : FixedDialog(QStringLiteral("Form3"), 7935, 9165, parent), state_(state), progress_(progress) {
-  setStyleSheet(FrameStyle());
   auto* heading = MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("<   CS LOGS  >"), 150, 120, 7620, 270);
   heading->setAlignment(Qt::AlignCenter);
   heading->setFrameShape(QFrame::Box);
@@ -163,7 +155,6 @@ LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* paren
   summaryLabels_[2]->setText(Q(summary_.initTime));
   characters_->setText(QStringLiteral("Characters:"));
 
-  ApplyUiFont(this);
   FillDrives();
   OpenDirectory(QDir::currentPath());
 }

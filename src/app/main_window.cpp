@@ -46,13 +46,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
   return label;
 }
 
-QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h) {
-  auto* frame = new QGroupBox(caption, parent);
-  frame->setObjectName(QString::fromLatin1(name));
-  Place(frame, l, t, w, h);
-  return frame;
-}
-
 QListView* MakeList(QWidget* parent, const char* name, int l, int t, int w, int h) {
   auto* list = new QListView(parent);
   list->setObjectName(QString::fromLatin1(name));
@@ -74,7 +67,6 @@ MainWindow::MainWindow(QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Toveld CS Tools") + QString(78, QLatin1Char(' ')) + QStringLiteral("Quillet"));
   setFont(UiFont());
-  setStyleSheet(FrameStyle());
   // The controls' places are given inside the window's client area.
   resize(Px(12420), Px(9645));
 
@@ -103,7 +95,7 @@ MainWindow::MainWindow(QWidget* parent)
   connect(MakeButton(this, "Command3", QStringLiteral("Decode Chat"), 10950, 4560, 1350, 315), &QPushButton::clicked,
           this, &MainWindow::DecodeChatCommand);
 
-  auto* frame3 = MakeFrame(this, "Frame3", QStringLiteral("Options:"), 9255, 4935, 3045, 1125);
+  auto* frame3 = MakeFrame(this, QStringLiteral("Frame3"), QStringLiteral("Options:"), 9255, 4935, 3045, 1125);
   connect(MakeButton(frame3, "Command5", QStringLiteral("Server Vars"), 135, 210, 1425, 240), &QPushButton::clicked,
           this, [this] {
             if (state_.logValid) emit serverVarsRequested();
@@ -118,13 +110,13 @@ MainWindow::MainWindow(QWidget* parent)
           this, &MainWindow::scoresTableRequested);
   MakeButton(frame3, "Command9", QString(), 1590, 780, 1365, 240);
 
-  auto* frame1 = MakeFrame(this, "Frame1", QStringLiteral("Info:"), 9255, 6105, 3045, 1440);
+  auto* frame1 = MakeFrame(this, QStringLiteral("Frame1"), QStringLiteral("Info:"), 9255, 6105, 3045, 1440);
   label1_ = MakeLabel(frame1, "Label1", QStringLiteral("Date:"), 120, 255, 2790, 225);
   label2_ = MakeLabel(frame1, "Label2", QStringLiteral("Time:"), 120, 525, 2790, 225);
   label4_ = MakeLabel(frame1, "Label4", QStringLiteral("Players:"), 120, 795, 2820, 300);
   MakeLabel(frame1, "Label3", QStringLiteral("Scores:"), 120, 1080, 2760, 285);
 
-  auto* frame2 = MakeFrame(this, "Frame2", QStringLiteral("Filter:"), 9255, 7605, 3030, 1920);
+  auto* frame2 = MakeFrame(this, QStringLiteral("Frame2"), QStringLiteral("Filter:"), 9255, 7605, 3030, 1920);
   struct Box {
     const char* name;
     const char* caption;
@@ -166,7 +158,6 @@ MainWindow::MainWindow(QWidget* parent)
   label7_->hide();
   label8_->hide();
 
-  ApplyUiFont(this);
 
   // Start-up: no log yet.
   state_.logValid = false;

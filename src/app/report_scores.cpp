@@ -9,13 +9,10 @@
 namespace quillet::app {
 
 ScoresWindow::ScoresWindow() : ReportWindow("Form8", 9015, 9060) {
-  setStyleSheet(FrameStyle());
   // A frame with its caption and, inside it, a list in the button-face colour.
   auto addFrame = [this](const char* frameName, const std::string& caption, int top, const char* listName,
                          LinesModel* model) {
-    auto* frame = new QGroupBox(DisplayText(caption), this);
-    frame->setObjectName(QString::fromLatin1(frameName));
-    Place(frame, 120, top, 8775, 4200);
+    QGroupBox* frame = MakeFrame(this, QString::fromLatin1(frameName), DisplayText(caption), 120, top, 8775, 4200);
     QListView* list = AddReportList(frame, listName, model);
     UseButtonFace(list);
     Place(list, 120, 240, 8535, 3840);
@@ -27,7 +24,6 @@ ScoresWindow::ScoresWindow() : ReportWindow("Form8", 9015, 9060) {
   frame1_ = addFrame("Frame1", blank.ctCaption, 120, "List1", ctModel_);
   frame2_ = addFrame("Frame2", blank.terroristCaption, 4380, "List2", terroristModel_);
   PlaceClose(7695, 8640, 1200, 315);
-  ApplyUiFont(this);
 }
 
 void ScoresWindow::Run(const LogView& buf, const PlayerList& players, Progress& progress) {

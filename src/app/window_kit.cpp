@@ -23,6 +23,33 @@ MessageHook& Hook() {
   return hook;
 }
 
+// Drawn by hand rather than by a style sheet: a style sheet on a window makes
+// every control under it costly to show and stops the window's font from
+// reaching them.
+class CaptionFrame : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    // The line runs Px(90) below the top; the caption sits in a gap of it,
+    // Px(90) from the left, with 3 to 4 pixels clear on either side.
+    const int lineTop = Px(90);
+    QRect caption;
+    if (!title().isEmpty()) {
+      caption = QRect(Px(90), 0, fontMetrics().size(Qt::TextShowMnemonic, title()).width() + 7, fontMetrics().height());
+      p.setClipRegion(QRegion(rect()) - caption);
+    }
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(QRect(0, lineTop, width(), height() - lineTop).adjusted(0, 0, -1, -1));
+    if (caption.isEmpty()) return;
+    p.setClipping(false);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, title());
+  }
+};
+
 }  // namespace
 
 int Px(int twips) { return static_cast<int>(std::lround(twips * PixelsPerTwip())); }
@@ -48,22 +75,12 @@ QFont UiFont(double pointSize, bool bold) {
   return f;
 }
 
-QString FrameStyle() {
-  // The caption sits on the frame's top line; the controls inside keep their
-  // places from the frame's top-left corner.
-  return QStringLiteral(
-      "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: %1px; }"
-      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: %2px; padding: 0 2px; }")
-      .arg(Px(90))
-      .arg(Px(90));
-}
-
-void ApplyUiFont(QWidget* root) {
-  const QFont font = UiFont();
-  if (!root->testAttribute(Qt::WA_SetFont)) root->setFont(font);
-  for (QWidget* w : root->findChildren<QWidget*>()) {
-    if (!w->testAttribute(Qt::WA_SetFont)) w->setFont(font);
-  }
+QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                     int height) {
+  auto* frame = new CaptionFrame(caption, parent);
+  frame->setObjectName(name);
+  Place(frame, left, top, width, height);
+  return frame;
 }
 
 void CentreOnScreen(QWidget* w) {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QGroupBox>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -22,13 +23,10 @@ void Place(QWidget* w, int left, int top, int width, int height);
 // The font of the controls ("MS Sans Serif" 8, a sans-serif where it is missing).
 QFont UiFont(double pointSize = 8.0, bool bold = false);
 
-// The style of the frames (group boxes) of a window: a single line with the
-// caption on it, as the frames of the original layout.
-QString FrameStyle();
-
-// Gives every control of a window that has no font of its own the dialog
-// font (a styled frame would otherwise hand the application's font down).
-void ApplyUiFont(QWidget* root);
+// A frame (group box) named `name` at a place given in twips: a single line
+// with the caption on its top line, as the frames of the original layout.
+QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                     int height);
 
 // Moves a top-level window to the centre of its screen.
 void CentreOnScreen(QWidget* w);

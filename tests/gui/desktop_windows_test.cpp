@@ -1,7 +1,11 @@
-// The progress dialog, the credits window, the lists over the state with
-// millions of lines, and the display encoding of names and chat.
+// The progress dialog, the credits window, the windows with frames, the lists
+// over the state with millions of lines, and the display encoding of names and
+// chat.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +19,10 @@
 
 #include "app/credits_window.h"
 #include "app/list_model.h"
+#include "app/log_browser.h"
 #include "app/main_window.h"
 #include "app/progress_dialog.h"
+#include "app/report_scores.h"
 #include "app/text_codec.h"
 #include "desktop_test_util.h"
 
@@ -166,6 +172,60 @@ class DesktopWindowsTest : public QObject {
     QCOMPARE(ends, 1);
     c.Tick();
     QCOMPARE(ends, 1);
+  }
+
+  // The windows with frames (the main window, the browser, the scores): every
+  // control has the dialog font, whatever font the desktop gives the program
+  // and its lists, and each frame is a single line with its caption in a gap
+  // of its top line.
+  void framedWindowsKeepTheDialogFontAndCaptionTheirFrames() {
+    const QFont desktop = QApplication::font();
+    QFont big(QStringLiteral("DejaVu Serif"), 15);
+    QApplication::setFont(big);
+    QApplication::setFont(big, "QAbstractItemView");  // some desktops give lists a font of their own
+    {
+      MainWindow main;
+      main.show();
+      main.OpenLog();
+      quillet::app::ScoresWindow scores;
+      scores.show();
+      const QFont dialog = quillet::app::UiFont();
+      for (QWidget* window : {static_cast<QWidget*>(&main), static_cast<QWidget*>(main.browser()),
+                              static_cast<QWidget*>(&scores)}) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (QComboBox* combo : window->findChildren<QComboBox*>()) combo->view();  // their drop-down lists, too
+        int frames = 0;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+          if (w->testAttribute(Qt::WA_SetFont)) continue;  // a heading's own font
+          QVERIFY2(w->font().families() == dialog.families() && w->font().pointSizeF() == dialog.pointSizeF(),
+                   qPrintable(window->objectName() + "/" + w->objectName() + " " + w->metaObject()->className() +
+                              " has " + w->font().toString()));
+          auto* frame = qobject_cast<QGroupBox*>(w);
+          if (frame == nullptr || frame->title().isEmpty()) continue;
+          ++frames;
+          const QImage image = frame->grab().toImage();
+          const int line = quillet::app::Px(90);
+          const QRgb mid = frame->palette().color(QPalette::Mid).rgb();
+          const int gapStart = quillet::app::Px(90);
+          const int gapEnd = gapStart + frame->fontMetrics().size(Qt::TextShowMnemonic, frame->title()).width() + 7;
+          QCOMPARE(image.pixel(1, line), mid);
+          QCOMPARE(image.pixel(gapEnd + 1, line), mid);
+          QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), mid);
+          const QRgb background = image.pixel(image.width() - 2, 1);  // above the line, right of the caption
+          bool lineInGap = false, captionDrawn = false;
+          for (int x = gapStart; x < gapEnd; ++x) {
+            lineInGap = lineInGap || image.pixel(x, line) == mid;
+            for (int y = 0; y < frame->fontMetrics().height(); ++y) {
+              captionDrawn = captionDrawn || image.pixel(x, y) != background;
+            }
+          }
+          QVERIFY2(!lineInGap && captionDrawn, qPrintable(frame->objectName() + " " + frame->title()));
+        }
+        QVERIFY(frames >= 2);
+      }
+    }
+    QApplication::setFont(desktop, "QAbstractItemView");
+    QApplication::setFont(desktop);
   }
 
   void aMillionResultLines() {
