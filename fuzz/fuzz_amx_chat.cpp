@@ -13,15 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& line : lines) quillet::SplitAmxLine(line);
   // Cut into ranges read side by side: the same lines.
   if (!progress.cancelled) {
-    QUILLET_FUZZ_CHECK(quillet::ScanSideBySide(
-                           quillet::LogView(text),
-                           [](const quillet::LogView& v, quillet::HitRange r) { return quillet::ScanAmxChatIn(v, r); },
-                           quillet::fuzz::PickParts(text), 1) == lines);
+    const quillet::RangeScan scan = [](const quillet::LogView& v, quillet::HitRange r,
+                                       std::vector<std::string>& found) { quillet::ScanAmxChatIn(v, r, found); };
+    const quillet::LogView view(text);
+    QUILLET_FUZZ_CHECK(quillet::ScanSideBySide(view, scan, quillet::fuzz::PickParts(text), 1) == lines);
     // The lines that hold the key, copied as the log is read, each scanned on
     // its own: the same lines, unless a line's scan needs the lines around.
     FuzzedDataProvider steps(data, size);
-    const auto copied = quillet::fuzz::ScanOfCopiedLines(steps, quillet::kAmxChatKey, text,
-                                                         quillet::AddingLinesOf(quillet::ScanAmxChatIn));
+    const auto copied = quillet::fuzz::ScanOfCopiedLines(steps, quillet::kAmxChatKey, text, scan);
     if (copied) QUILLET_FUZZ_CHECK(*copied == lines);
   }
   return 0;

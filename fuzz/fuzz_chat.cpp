@@ -43,14 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Cut into ranges read side by side: the same lines.
   if (!progress.cancelled) {
-    const auto split = quillet::ScanSideBySide(
-        buf,
-        [&](const quillet::LogView& v, quillet::HitRange r) {
-          std::vector<std::string> lines;
-          quillet::DecodeChatIn(v, players, filters, r, lines);
-          return lines;
-        },
-        quillet::fuzz::PickParts(text), 1);
+    const quillet::RangeScan scan = [&](const quillet::LogView& v, quillet::HitRange r,
+                                        std::vector<std::string>& found) {
+      quillet::DecodeChatIn(v, players, filters, r, found);
+    };
+    const auto split = quillet::ScanSideBySide(buf, scan, quillet::fuzz::PickParts(text), 1);
     QUILLET_FUZZ_CHECK(split == results);
     // The places of "say" found while the log is read: every one, and the
     // chat decoded from them gives the same lines.
@@ -66,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The lines that hold a hit, copied as the log is read, each decoded on
     // its own: the same lines, unless a line's decode needs the lines around.
     FuzzedDataProvider copySteps(data, size);
-    const auto copied = quillet::fuzz::ScanOfCopiedLines(
-        copySteps, quillet::kChatHitPhrase, text,
-        [&](const quillet::LogView& v, quillet::HitRange line, std::vector<std::string>& found) {
-          quillet::DecodeChatIn(v, players, filters, line, found);
-        });
+    const auto copied = quillet::fuzz::ScanOfCopiedLines(copySteps, quillet::kChatHitPhrase, text, scan);
     if (copied) QUILLET_FUZZ_CHECK(*copied == results);
   }
   return 0;

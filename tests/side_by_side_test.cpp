@@ -51,21 +51,17 @@ PlayerList AllSelected(std::initializer_list<const char*> names) {
   return players;
 }
 
-// The scans that take a range, each giving its lines.
+// The scans that take a range, each adding its lines.
 struct RangedScan {
   const char* name;
-  std::function<Lines(const LogView&, HitRange)> scan;
+  RangeScan scan;
 };
 
 std::vector<RangedScan> RangedScans(const PlayerList& players, const ChatFilters& filters) {
   return {
-      {"cvars", [](const LogView& v, HitRange r) { return ScanServerVarsIn(v, r); }},
-      {"amx chat", [](const LogView& v, HitRange r) { return ScanAmxChatIn(v, r); }},
-      {"chat", [&](const LogView& v, HitRange r) {
-         Lines lines;
-         DecodeChatIn(v, players, filters, r, lines);
-         return lines;
-       }},
+      {"cvars", [](const LogView& v, HitRange r, Lines& lines) { ScanServerVarsIn(v, r, lines); }},
+      {"amx chat", [](const LogView& v, HitRange r, Lines& lines) { ScanAmxChatIn(v, r, lines); }},
+      {"chat", [&](const LogView& v, HitRange r, Lines& lines) { DecodeChatIn(v, players, filters, r, lines); }},
   };
 }
 
@@ -74,7 +70,7 @@ Lines Joined(const RangedScan& s, const std::string& text, const std::vector<Pos
   Pos from = 1;
   for (std::size_t k = 0; k <= cuts.size(); ++k) {
     const Pos to = k < cuts.size() ? cuts[k] : static_cast<Pos>(text.size()) + 1;
-    for (std::string& line : s.scan(LogView(text), {from, to})) all.push_back(std::move(line));
+    s.scan(LogView(text), {from, to}, all);
     from = to;
   }
   return all;
@@ -99,7 +95,8 @@ TEST(SideBySide, EveryCutOfASmallLogGivesTheWholeScan) {
   const PlayerList players = AllSelected({"Adm", "Ann", "Bob", "Zed"});
   const ChatFilters filters;
   for (const RangedScan& s : RangedScans(players, filters)) {
-    const Lines whole = s.scan(LogView(text), LogView(text).Whole());
+    Lines whole;
+    s.scan(LogView(text), LogView(text).Whole(), whole);
     ASSERT_FALSE(whole.empty()) << s.name;
     for (Pos cut = 1; cut <= end; ++cut) {
       ASSERT_EQ(Joined(s, text, {cut}), whole) << s.name << ", cut at " << cut;
@@ -136,15 +133,14 @@ TEST(SideBySide, ThreadsOverTheSampleLogGiveTheWholeScan) {
   const struct {
     const char* name;
     Lines whole;
-    std::function<Lines(const LogView&, HitRange)> scan;
+    RangeScan scan;
   } cases[] = {
-      {"cvars", ScanServerVars(view), [](const LogView& v, HitRange r) { return ScanServerVarsIn(v, r); }},
-      {"amx chat", ScanAmxChat(view, NoProgress()), [](const LogView& v, HitRange r) { return ScanAmxChatIn(v, r); }},
-      {"chat", decoded, [&](const LogView& v, HitRange r) {
-         Lines lines;
-         DecodeChatIn(v, players, filters, r, lines);
-         return lines;
-       }},
+      {"cvars", ScanServerVars(view),
+       [](const LogView& v, HitRange r, Lines& lines) { ScanServerVarsIn(v, r, lines); }},
+      {"amx chat", ScanAmxChat(view, NoProgress()),
+       [](const LogView& v, HitRange r, Lines& lines) { ScanAmxChatIn(v, r, lines); }},
+      {"chat", decoded,
+       [&](const LogView& v, HitRange r, Lines& lines) { DecodeChatIn(v, players, filters, r, lines); }},
   };
   for (const auto& c : cases) {
     ASSERT_FALSE(c.whole.empty()) << c.name;

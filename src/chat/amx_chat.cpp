@@ -30,15 +30,15 @@ Pos FindPhrase(const LogView& buf, Pos from, Pos before) {
 
 std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress) {
   progress.Begin(static_cast<double>(buf.Length()));
-  std::vector<std::string> lines = ScanAmxChatIn(buf, buf.Whole(), progress);
+  std::vector<std::string> lines;
+  ScanAmxChatIn(buf, buf.Whole(), lines, progress);
   progress.End();
   return lines;
 }
 
-std::vector<std::string> ScanAmxChatIn(const LogView& buf, HitRange range, Progress& progress) {
+void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>& lines, Progress& progress) {
   constexpr std::string_view kConsoleTail = "<0><><>";
 
-  std::vector<std::string> lines;
   Pos p = range.from;
   while (p > 0) {
     progress.Yield();
@@ -65,7 +65,6 @@ std::vector<std::string> ScanAmxChatIn(const LogView& buf, HitRange range, Progr
     // search it shows 0.
     progress.Show("Decodif. amx_chat ", p);
   }
-  return lines;
 }
 
 }  // namespace quillet

@@ -89,9 +89,11 @@ inline constexpr std::string_view kChatHitPhrase = "say";
 // length; per step a Yield, the cancel test, then the caption
 // "Decodif. amx_chat " + the next search position (0 after the last hit).
 std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress);
-// The lines of the events whose phrase starts in `range`, with the same steps
-// and no set-up: the whole scan is the scan of buf.Whole() between Begin and End.
-std::vector<std::string> ScanAmxChatIn(const LogView& buf, HitRange range, Progress& progress = NoProgress());
+// Adds the lines of the events whose phrase starts in `range` to `lines`, with
+// the same steps and no set-up: the whole scan is the scan of buf.Whole()
+// between Begin and End.
+void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>& lines,
+                   Progress& progress = NoProgress());
 // The phrase the AMX chat scan searches for (letter case ignored).
 inline constexpr std::string_view kAmxChatKey = "\"amx";
 

@@ -131,13 +131,7 @@ int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std
 int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
                    const std::function<bool(LoadedLog&)>& ready, const RangeScan& scan,
                    std::vector<std::string>& lines) {
-  auto scanWhole = [&](const LoadedLog& log) {
-    return ScanSideBySide(log.View(), [&](const LogView& view, HitRange range) {
-      std::vector<std::string> found;
-      scan(view, range, found);
-      return found;
-    });
-  };
+  auto scanWhole = [&](const LoadedLog& log) { return ScanSideBySide(log.View(), scan); };
   {
     PhraseLinesScan copies(phrase);
     ReadScans through = scans;

@@ -104,7 +104,10 @@ int CmdAmxChat(const Args& args, Io io) {
   // The AMX chat does not look at the player list.
   std::vector<std::string> lines;
   const int rc = ScanLinesOfLog(args[0], io, {}, kAmxChatKey, [](LoadedLog&) { return true; },
-                                AddingLinesOf(ScanAmxChatIn), lines);
+                                [](const LogView& view, HitRange range, std::vector<std::string>& found) {
+                                  ScanAmxChatIn(view, range, found);
+                                },
+                                lines);
   if (rc != 0) return rc;
   PrintLines(io.out, lines);
   return 0;

@@ -39,7 +39,10 @@ int CmdCvars(const Args& args, Io io) {
   // is read from its own line.
   std::vector<std::string> lines;
   const int rc = ScanLinesOfLog(args[0], io, {}, kServerVarPhrase, [](LoadedLog&) { return true; },
-                                AddingLinesOf(ScanServerVarsIn), lines);
+                                [](const LogView& view, HitRange range, std::vector<std::string>& found) {
+                                  ScanServerVarsIn(view, range, found);
+                                },
+                                lines);
   if (rc != 0) return rc;
   PrintLines(io.out, lines);
   return 0;

@@ -4,14 +4,14 @@ namespace quillet {
 
 std::vector<std::string> ScanServerVars(const LogView& buf, Progress& progress) {
   progress.Begin(static_cast<double>(buf.Length()));
-  std::vector<std::string> lines = ScanServerVarsIn(buf, buf.Whole(), progress);
+  std::vector<std::string> lines;
+  ScanServerVarsIn(buf, buf.Whole(), lines, progress);
   progress.End();
   return lines;
 }
 
-std::vector<std::string> ScanServerVarsIn(const LogView& buf, HitRange range, Progress& progress) {
+void ScanServerVarsIn(const LogView& buf, HitRange range, std::vector<std::string>& lines, Progress& progress) {
   static const NoCaseNeedle kCvar(kServerVarPhrase);
-  std::vector<std::string> lines;
   Pos p = range.from;
   while (p > 0) {
     progress.Yield();
@@ -31,7 +31,6 @@ std::vector<std::string> ScanServerVarsIn(const LogView& buf, HitRange range, Pr
     if (progress.Cancelled()) break;
     progress.Show("Scanning Vars.", p);
   }
-  return lines;
 }
 
 }  // namespace quillet

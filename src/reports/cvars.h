@@ -19,9 +19,11 @@ namespace quillet {
 // step, the last one `Scanning Vars.0`; a cancel keeps the lines found so far.
 std::vector<std::string> ScanServerVars(const LogView& buf, Progress& progress = NoProgress());
 
-// The lines of the occurrences that start in `range`, with the same steps and
-// no set-up: the whole scan is the scan of buf.Whole() between Begin and End.
-std::vector<std::string> ScanServerVarsIn(const LogView& buf, HitRange range, Progress& progress = NoProgress());
+// Adds the lines of the occurrences that start in `range` to `lines`, with the
+// same steps and no set-up: the whole scan is the scan of buf.Whole() between
+// Begin and End.
+void ScanServerVarsIn(const LogView& buf, HitRange range, std::vector<std::string>& lines,
+                      Progress& progress = NoProgress());
 // The phrase the scan searches for (letter case ignored).
 inline constexpr std::string_view kServerVarPhrase = ": Server cvar \"";
 

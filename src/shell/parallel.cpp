@@ -54,14 +54,13 @@ std::vector<HitRange> CutIntoRanges(const LogView& buf, std::size_t parts, Pos m
   return ranges;
 }
 
-std::vector<std::string> ScanSideBySide(
-    const LogView& buf, const std::function<std::vector<std::string>(const LogView&, HitRange)>& scan,
-    std::size_t parts, Pos minBytes) {
+std::vector<std::string> ScanSideBySide(const LogView& buf, const RangeScan& scan, std::size_t parts,
+                                        Pos minBytes) {
   // A few ranges for each thread, taken in turn: a thread the system slows
   // down takes fewer.
   const std::vector<HitRange> ranges = CutIntoRanges(buf, parts * kRangesPerThread, minBytes);
   std::vector<std::vector<std::string>> found(ranges.size());
-  RunSideBySide(ranges.size(), [&](std::size_t k) { found[k] = scan(buf.Anew(), ranges[k]); }, parts);
+  RunSideBySide(ranges.size(), [&](std::size_t k) { scan(buf.Anew(), ranges[k], found[k]); }, parts);
   std::vector<std::string> lines = std::move(found[0]);
   std::size_t total = 0;
   for (const auto& part : found) total += part.size();
@@ -288,13 +287,6 @@ void PhraseLinesScan::Finished(const LogView& buf) {
 std::optional<std::vector<CopiedLines>> PhraseLinesScan::TakeLines() {
   if (givenUp_) return std::nullopt;
   return std::exchange(lines_, {});
-}
-
-RangeScan AddingLinesOf(std::vector<std::string> (*scan)(const LogView&, HitRange, Progress&)) {
-  return [scan](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-    std::vector<std::string> found = scan(view, range, NoProgress());
-    std::move(found.begin(), found.end(), std::back_inserter(lines));
-  };
 }
 
 std::optional<std::vector<std::string>> ScanCopiedLines(const std::vector<CopiedLines>& stretches,

@@ -40,13 +40,15 @@ inline constexpr std::size_t kRangesPerThread = 4;
 // range).
 std::vector<HitRange> CutIntoRanges(const LogView& buf, std::size_t parts, Pos minBytes = kMinRangeBytes);
 
-// Runs scan(view, range) for each range of the buffer on `parts` threads side
-// by side, each range with its own view (a view remembers its walks), and
-// joins the lines they return in range order: the same lines, in the same
-// order, as one scan of the whole buffer.
-std::vector<std::string> ScanSideBySide(
-    const LogView& buf, const std::function<std::vector<std::string>(const LogView&, HitRange)>& scan,
-    std::size_t parts = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
+// A scan of the hits in a range that adds the lines it finds to `lines`.
+using RangeScan = std::function<void(const LogView& view, HitRange range, std::vector<std::string>& lines)>;
+
+// Runs scan(view, range, lines) for each range of the buffer on `parts`
+// threads side by side, each range with its own view (a view remembers its
+// walks), and joins the lines they find in range order: the same lines, in
+// the same order, as one scan of the whole buffer.
+std::vector<std::string> ScanSideBySide(const LogView& buf, const RangeScan& scan,
+                                        std::size_t parts = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
 
 // A scan cut into parts whose hits are visited as the bytes they need come
 // in: the parts of a file being read, each on its own thread, while their
@@ -201,11 +203,6 @@ class PhraseLinesScan : public PartScan {
   std::vector<Part> parts_;
   std::vector<CopiedLines> lines_;
 };
-
-// A scan of the hits in a range that adds the lines it finds to `lines`.
-using RangeScan = std::function<void(const LogView& view, HitRange range, std::vector<std::string>& lines)>;
-// The RangeScan of a scan that returns the lines it finds in a range.
-RangeScan AddingLinesOf(std::vector<std::string> (*scan)(const LogView&, HitRange, Progress&));
 
 // Runs scan(view, range, lines) over each copied line on its own, `range`
 // the line's positions in `view`, the stretches on `threads` side by side,
