@@ -158,7 +158,6 @@ MainWindow::MainWindow(QWidget* parent)
   label7_->hide();
   label8_->hide();
 
-
   // Start-up: no log yet.
   state_.logValid = false;
   RefreshCaptions();
