@@ -11,17 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lines = quillet::ScanAmxChat(quillet::LogView(text), progress);
   QUILLET_FUZZ_CHECK(progress.begins == 1 && progress.ends <= 1);
   for (const std::string& line : lines) quillet::SplitAmxLine(line);
-  // Cut into ranges read side by side: the same lines.
+  // Cut into ranges read side by side, and over copies of the lines that
+  // hold the key: the same lines.
   if (!progress.cancelled) {
-    const quillet::RangeScan scan = [](const quillet::LogView& v, quillet::HitRange r,
-                                       std::vector<std::string>& found) { quillet::ScanAmxChatIn(v, r, found); };
-    const quillet::LogView view(text);
-    QUILLET_FUZZ_CHECK(quillet::ScanSideBySide(view, scan, quillet::fuzz::PickParts(text), 1) == lines);
-    // The lines that hold the key, copied as the log is read, each scanned on
-    // its own: the same lines, unless a line's scan needs the lines around.
-    FuzzedDataProvider steps(data, size);
-    const auto copied = quillet::fuzz::ScanOfCopiedLines(steps, quillet::kAmxChatKey, text, scan);
-    if (copied) QUILLET_FUZZ_CHECK(*copied == lines);
+    quillet::fuzz::CheckRangeScan(
+        data, size, quillet::kAmxChatKey, text,
+        [](const quillet::LogView& v, quillet::HitRange r, std::vector<std::string>& found) {
+          quillet::ScanAmxChatIn(v, r, found);
+        },
+        lines);
   }
   return 0;
 }

@@ -41,14 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUILLET_FUZZ_CHECK(line != "\x01kept");
     quillet::SplitResultLine(line);
   }
-  // Cut into ranges read side by side: the same lines.
+  // Cut into ranges read side by side, and over copies of the lines that
+  // hold a hit: the same lines.
   if (!progress.cancelled) {
-    const quillet::RangeScan scan = [&](const quillet::LogView& v, quillet::HitRange r,
-                                        std::vector<std::string>& found) {
-      quillet::DecodeChatIn(v, players, filters, r, found);
-    };
-    const auto split = quillet::ScanSideBySide(buf, scan, quillet::fuzz::PickParts(text), 1);
-    QUILLET_FUZZ_CHECK(split == results);
+    quillet::fuzz::CheckRangeScan(
+        data, size, quillet::kChatHitPhrase, text,
+        [&](const quillet::LogView& v, quillet::HitRange r, std::vector<std::string>& found) {
+          quillet::DecodeChatIn(v, players, filters, r, found);
+        },
+        results);
     // The places of "say" found while the log is read: every one, and the
     // chat decoded from them gives the same lines.
     quillet::PhraseScan say(quillet::kChatHitPhrase);
@@ -60,11 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> fromKnown;
     quillet::DecodeChatIn(quillet::LogView(text, &known), players, filters, buf.Whole(), fromKnown);
     QUILLET_FUZZ_CHECK(fromKnown == results);
-    // The lines that hold a hit, copied as the log is read, each decoded on
-    // its own: the same lines, unless a line's decode needs the lines around.
-    FuzzedDataProvider copySteps(data, size);
-    const auto copied = quillet::fuzz::ScanOfCopiedLines(copySteps, quillet::kChatHitPhrase, text, scan);
-    if (copied) QUILLET_FUZZ_CHECK(*copied == results);
   }
   return 0;
 }

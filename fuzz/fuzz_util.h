@@ -119,4 +119,16 @@ inline std::optional<std::vector<std::string>> ScanOfCopiedLines(
   return ScanCopiedLines(*stretches, scan, 1 + text.size() % 2);
 }
 
+// A range scan against `lines`, its scan of the whole of `text`: cut into
+// ranges read side by side, the same lines; over copies of the lines that
+// hold `phrase` (the read's steps chosen by the input), the same lines, unless
+// a line's scan needed the lines around it.
+inline void CheckRangeScan(const std::uint8_t* data, std::size_t size, std::string_view phrase,
+                           const std::string& text, const RangeScan& scan, const std::vector<std::string>& lines) {
+  QUILLET_FUZZ_CHECK(ScanSideBySide(LogView(text), scan, PickParts(text), 1) == lines);
+  FuzzedDataProvider steps(data, size);
+  const std::optional<std::vector<std::string>> copied = ScanOfCopiedLines(steps, phrase, text, scan);
+  if (copied) QUILLET_FUZZ_CHECK(*copied == lines);
+}
+
 }  // namespace quillet::fuzz

@@ -160,6 +160,17 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
   return 0;
 }
 
+int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
+                     const RangeScan& scan) {
+  if (args.size() != 1) return UsageError(io, command + " takes LOG");
+  std::vector<std::string> lines;
+  if (const int rc = ScanLinesOfLog(args[0], io, {}, phrase, [](LoadedLog&) { return true; }, scan, lines); rc != 0) {
+    return rc;
+  }
+  PrintLines(io.out, lines);
+  return 0;
+}
+
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     out.write(line.data(), static_cast<std::streamsize>(line.size()));

@@ -85,6 +85,11 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
                    const std::function<bool(LoadedLog&)>& ready, const RangeScan& scan,
                    std::vector<std::string>& lines);
 
+// A command `command LOG` whose lines are those `scan` finds in the lines
+// that hold `phrase`, with no player list (ScanLinesOfLog).
+int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
+                     const RangeScan& scan);
+
 // Writes each line followed by a line feed, bytes unchanged.
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines);
 

@@ -100,17 +100,11 @@ int CmdChat(const Args& args, Io io) {
 }
 
 int CmdAmxChat(const Args& args, Io io) {
-  if (args.size() != 1) return UsageError(io, "amx-chat takes LOG");
   // The AMX chat does not look at the player list.
-  std::vector<std::string> lines;
-  const int rc = ScanLinesOfLog(args[0], io, {}, kAmxChatKey, [](LoadedLog&) { return true; },
-                                [](const LogView& view, HitRange range, std::vector<std::string>& found) {
-                                  ScanAmxChatIn(view, range, found);
-                                },
-                                lines);
-  if (rc != 0) return rc;
-  PrintLines(io.out, lines);
-  return 0;
+  return CmdLinesOfPhrase(args, io, "amx-chat", kAmxChatKey,
+                          [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
+                            ScanAmxChatIn(view, range, lines);
+                          });
 }
 
 int CmdDetail(const Args& args, Io io) {

@@ -34,18 +34,12 @@ int CmdScores(const Args& args, Io io) {
 }
 
 int CmdCvars(const Args& args, Io io) {
-  if (args.size() != 1) return UsageError(io, "cvars takes LOG");
   // The variables do not depend on the player list: no player finder. Each
   // is read from its own line.
-  std::vector<std::string> lines;
-  const int rc = ScanLinesOfLog(args[0], io, {}, kServerVarPhrase, [](LoadedLog&) { return true; },
-                                [](const LogView& view, HitRange range, std::vector<std::string>& found) {
-                                  ScanServerVarsIn(view, range, found);
-                                },
-                                lines);
-  if (rc != 0) return rc;
-  PrintLines(io.out, lines);
-  return 0;
+  return CmdLinesOfPhrase(args, io, "cvars", kServerVarPhrase,
+                          [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
+                            ScanServerVarsIn(view, range, lines);
+                          });
 }
 
 int CmdPlayerInfo(const Args& args, Io io) {

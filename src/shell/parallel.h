@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "shell/progress.h"
 #include "shell/text.h"
 
 namespace quillet {
