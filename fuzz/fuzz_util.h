@@ -13,10 +13,10 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "reports/player_finder.h"
-#include "shell/lists.h"
-#include "shell/parallel.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/parallel.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 #include "scan_as_read.h"
 
 namespace quillet::fuzz {

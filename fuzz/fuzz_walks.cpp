@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "fuzz_util.h"
-#include "shell/text.h"
+#include "text/log_view.h"
 
 using quillet::LogView;
 using quillet::Pos;

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "chat/chat.h"
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 #include "test_util.h"
 
 namespace quillet {

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "scan_as_read.h"
-#include "shell/encoding.h"
+#include "logio/encoding.h"
 #include "test_util.h"
 #include "utf8_reference.h"
 

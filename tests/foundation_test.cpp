@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/lists.h"
-#include "shell/text.h"
+#include "logio/file_io.h"
+#include "text/player_list.h"
+#include "text/log_view.h"
 
 namespace quillet {
 namespace {

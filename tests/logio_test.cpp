@@ -13,7 +13,7 @@
 #include "logio/file_io.h"
 #include "logio/header.h"
 #include "reports/player_finder.h"
-#include "shell/encoding.h"
+#include "logio/encoding.h"
 #include "test_util.h"
 
 namespace quillet {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "reports/player_finder.h"
-#include "shell/lists.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 #include "scan_as_read.h"
 #include "test_util.h"
 

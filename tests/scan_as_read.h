@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/parallel.h"
-#include "shell/text.h"
+#include "exec/parallel.h"
+#include "text/log_view.h"
 
 namespace quillet::test {
 

@@ -13,8 +13,8 @@
 #include "preview/preview.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
-#include "shell/app_state.h"
-#include "shell/parallel.h"
+#include "app/app_state.h"
+#include "exec/parallel.h"
 #include "scan_as_read.h"
 #include "test_util.h"
 

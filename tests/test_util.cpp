@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet::test {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/progress.h"
+#include "exec/progress.h"
 
 namespace quillet::test {
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet {
 namespace {

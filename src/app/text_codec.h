@@ -12,7 +12,7 @@
 
 #include <QString>
 
-#include "shell/encoding.h"
+#include "logio/encoding.h"
 
 namespace quillet::app {
 

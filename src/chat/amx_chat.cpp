@@ -1,6 +1,6 @@
 #include "chat/chat.h"
 
-#include "reports/token.h"
+#include "text/token.h"
 
 namespace quillet {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "logio/header.h"
-#include "shell/encoding.h"
-#include "shell/lists.h"
-#include "shell/parallel.h"
-#include "shell/text.h"
+#include "logio/encoding.h"
+#include "text/player_list.h"
+#include "exec/parallel.h"
+#include "text/log_view.h"
 
 namespace quillet::cli {
 

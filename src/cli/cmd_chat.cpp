@@ -3,8 +3,8 @@
 
 #include "chat/chat.h"
 #include "cli/cli.h"
-#include "shell/encoding.h"
-#include "shell/parallel.h"
+#include "logio/encoding.h"
+#include "exec/parallel.h"
 
 namespace quillet::cli {
 

@@ -1,7 +1,7 @@
 #include <optional>
 
 #include "cli/cli.h"
-#include "shell/encoding.h"
+#include "logio/encoding.h"
 #include "logio/file_io.h"
 #include "logio/summary.h"
 #include "preview/preview.h"

@@ -1,6 +1,6 @@
 #include "cli/cli.h"
-#include "shell/encoding.h"
-#include "shell/parallel.h"
+#include "logio/encoding.h"
+#include "exec/parallel.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
 #include "reports/player_info.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 
 namespace quillet {
 
@@ -56,6 +56,9 @@ void ReleaseSideBySide(std::string& buffer);
 
 // The same, answering only whether it worked.
 bool LoadTextFile(std::string& target, const std::string& path, bool append);
+
+// The text after the last "/" or "\" of a path.
+std::string_view FileNameOf(std::string_view path);
 
 // True when `path` names a regular file (hidden or not).
 bool IsRegularFile(const std::string& path);

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/parallel.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "exec/parallel.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

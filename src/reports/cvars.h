@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/lists.h"
-#include "shell/parallel.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/parallel.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

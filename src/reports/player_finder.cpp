@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 
 namespace quillet {
 

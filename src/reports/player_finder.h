@@ -4,10 +4,10 @@
 #include <memory>
 #include <string_view>
 
-#include "shell/lists.h"
-#include "shell/parallel.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/parallel.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

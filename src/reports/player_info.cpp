@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "reports/token.h"
-#include "shell/parallel.h"
+#include "text/token.h"
+#include "exec/parallel.h"
 
 namespace quillet {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "reports/name_blocks.h"
-#include "shell/lists.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

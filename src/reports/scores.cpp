@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "reports/token.h"
+#include "text/token.h"
 
 namespace quillet {
 

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/lists.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

@@ -21,8 +21,8 @@
 #include "app/report_scores.h"
 #include "app/report_server_vars.h"
 #include "app/window_kit.h"
-#include "shell/lists.h"
-#include "shell/progress.h"
+#include "text/player_list.h"
+#include "exec/progress.h"
 #include "report_test_util.h"
 
 using namespace quillet;

@@ -1,8 +1,8 @@
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 #include <algorithm>
 
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 
 namespace quillet {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 
 namespace quillet {
 

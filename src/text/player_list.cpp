@@ -1,8 +1,8 @@
-#include "shell/lists.h"
+#include "text/player_list.h"
 
 #include <algorithm>
 
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet {
 
@@ -32,11 +32,6 @@ Index FindInList(Index start, const std::vector<std::string>& items, std::string
 
 bool IsNotInList(const std::vector<std::string>& items, std::string_view text) {
   return std::none_of(items.begin(), items.end(), [&](const std::string& s) { return s == text; });
-}
-
-std::string_view FileNameOf(std::string_view path) {
-  const std::size_t sep = path.find_last_of("/\\");
-  return sep == std::string_view::npos ? path : path.substr(sep + 1);
 }
 
 bool PlayerOrderLess(std::string_view a, std::string_view b) {

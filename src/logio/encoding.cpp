@@ -1,4 +1,4 @@
-#include "shell/encoding.h"
+#include "logio/encoding.h"
 
 #include <algorithm>
 #include <array>

@@ -12,22 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/encoding.h"
-#include "shell/lists.h"
-#include "shell/text.h"
+#include "logio/encoding.h"
+#include "chat/chat.h"
+#include "text/player_list.h"
+#include "text/log_view.h"
 
 namespace quillet {
-
-// The six filter boxes, in the order of their controls Check1 to Check6.
-enum class ChatFilter { Say = 0, SayTeam = 1, Tsay = 2, Csay = 3, Psay = 4, Server = 5 };
-
-struct ChatFilters {
-  std::array<bool, 6> hide{};  // a ticked box hides its kind
-  std::string findWord;        // the Find Word box, as bytes of the log
-  // The box holds a character the log cannot hold: no message contains it.
-  bool findWordOccursNowhere = false;
-  bool Hides(ChatFilter f) const { return hide[static_cast<std::size_t>(f)]; }
-};
 
 class AppState {
  public:

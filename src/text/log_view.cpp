@@ -1,4 +1,4 @@
-#include "shell/text.h"
+#include "text/log_view.h"
 
 #include <algorithm>
 #include <array>

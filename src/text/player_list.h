@@ -23,9 +23,6 @@ Index FindInList(Index start, const std::vector<std::string>& items, std::string
 // True when no item equals `text` exactly.
 bool IsNotInList(const std::vector<std::string>& items, std::string_view text);
 
-// The text after the last "/" or "\" of a path.
-std::string_view FileNameOf(std::string_view path);
-
 // The player list order: ASCII letter case folded, bytes unsigned, a text
 // before a longer one it begins; texts equal when folded are ordered by their
 // raw bytes. True when a sorts before b.

@@ -1,4 +1,4 @@
-#include "reports/token.h"
+#include "text/token.h"
 
 namespace quillet {
 
