@@ -52,7 +52,7 @@ void PlainFindPlayers(const LogView& buf, PlayerList& players, Progress& progres
       const LogView line(window.Mid(1, lineEnd == 0 ? 80 : lineEnd - 1));
       Pos end = 0;
       for (Pos i = 28; i < line.Length() && end == 0; ++i) {
-        if (line.At(i) == '<' && IsDigitChar(line.At(i + 1))) end = i;
+        if (line.At(i) == '<' && IsDigit(line.At(i + 1))) end = i;
       }
       if (end != 0) {
         std::string name(window.Range(28, end - 1));

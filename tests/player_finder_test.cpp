@@ -26,9 +26,9 @@ std::string Say(const std::string& token, const std::string& text = "hi") {
   return Line("\"" + token + "\" say \"" + text + "\"");
 }
 
-TEST(IsDigitChar, OnlyTheTenDigits) {
-  for (const char c : std::string("0123456789")) EXPECT_TRUE(IsDigitChar(c)) << c;
-  for (const char c : std::string("/:aA <>\"\x00\xB2\xD9", 11)) EXPECT_FALSE(IsDigitChar(c)) << int(c);
+TEST(IsDigit, OnlyTheTenDigits) {
+  for (const char c : std::string("0123456789")) EXPECT_TRUE(IsDigit(c)) << c;
+  for (const char c : std::string("/:aA <>\"\x00\xB2\xD9", 11)) EXPECT_FALSE(IsDigit(c)) << int(c);
 }
 
 TEST(IsNewPlayerName, NoListedNameBeginsTheTextFromPosition28) {

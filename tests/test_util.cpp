@@ -26,18 +26,6 @@ std::string Log(const std::vector<std::string>& events, bool crlf) {
   return s;
 }
 
-std::string LinesHolding(const std::string& text, std::string_view phrase) {
-  std::string lines;
-  for (std::size_t from = 0; from < text.size();) {
-    const std::size_t feed = text.find('\n', from);
-    const std::size_t end = feed == std::string::npos ? text.size() : feed + 1;
-    const std::string_view line(text.data() + from, end - from);
-    if (ContainsNoCase(line, phrase)) lines += line;
-    from = end;
-  }
-  return lines;
-}
-
 namespace {
 const fs::path& TempFolder() {
   static const fs::path folder = [] {

@@ -24,7 +24,7 @@
 
 #include <array>
 #include "text/player_list.h"
-#include "exec/progress.h"
+#include "exec/hit_scan.h"
 #include "text/log_view.h"
 
 namespace quillet {
@@ -79,32 +79,24 @@ void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& s
 void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
 void DecodeServerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
 
-// "Decode Chat". With no player selected it does nothing at all (no progress,
-// `results` untouched) and returns false. Otherwise it clears `results`, sets
-// up the progress with the buffer's length, and visits every hit: one Yield,
-// the classification and formatter, the caption "decodificando chat " + H,
-// then the cancel test. A cancel keeps the lines found so far.
+// "Decode Chat": every hit, one step each (Yield, the classification and
+// formatter, the caption "decodificando chat " + H, then the cancel test).
+HitScan ChatScan(const PlayerList& players, const ChatFilters& filters);
+// The scan run whole (RunHitScan) into `results`, replaced. With no player
+// selected it does nothing at all (no progress, `results` untouched) and
+// returns false. A cancel keeps the lines found so far.
 bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters& filters,
                 std::vector<std::string>& results, Progress& progress);
-// The hits that start in `range`, their lines appended to `results`, with the
-// same steps and no set-up (the selection is not tested): "Decode Chat" with a
-// player selected is the scan of buf.Whole() between Begin and End.
-void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
-                  std::vector<std::string>& results, Progress& progress = NoProgress());
 // The phrase whose every occurrence is a hit of "Decode Chat" (letter case ignored).
 inline constexpr std::string_view kChatHitPhrase = "say";
 
 // "View Amx_Chat": one line per amx_chat event, "(PLAYER) " name ": " message,
-// or "(SERVER): " message for the server console. Returns the lines found (all
-// of them, or those found before a cancel). Progress: Begin with the buffer's
-// length; per step a Yield, the cancel test, then the caption
-// "Decodif. amx_chat " + the next search position (0 after the last hit).
-std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress);
-// Adds the lines of the events whose phrase starts in `range` to `lines`, with
-// the same steps and no set-up: the whole scan is the scan of buf.Whole()
-// between Begin and End.
-void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>& lines,
-                   Progress& progress = NoProgress());
+// or "(SERVER): " message for the server console. Per step a Yield, the
+// cancel test, then the caption "Decodif. amx_chat " + the next search
+// position (0 after the last hit).
+HitScan AmxChatScan();
+// The scan run whole (RunHitScan); a cancel keeps the lines found so far.
+Lines ScanAmxChat(const LogView& buf, Progress& progress = NoProgress());
 // The phrase the AMX chat scan searches for (letter case ignored).
 inline constexpr std::string_view kAmxChatKey = "\"amx";
 

@@ -1,7 +1,6 @@
 // quillet-cli: the reports of the desktop program, one per call.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,7 +10,7 @@
 #include "logio/header.h"
 #include "logio/encoding.h"
 #include "text/player_list.h"
-#include "exec/parallel.h"
+#include "exec/hit_scan.h"
 #include "text/log_view.h"
 
 namespace quillet::cli {
@@ -31,9 +30,8 @@ std::string UsageText();
 // A usage error: the message and the usage on standard error; status 2.
 int UsageError(Io io, const std::string& message);
 
-// A log as read: its bytes (unless the command did not keep them), its
-// header, and (when asked for) its player list and the places of the phrases
-// its scans look for.
+// A log as read: its bytes, its header, and (when asked for) its player list
+// and the places of the phrases its scans look for.
 struct LoadedLog {
   LoadedLog() = default;
   LoadedLog(const LoadedLog&) = delete;
@@ -50,18 +48,13 @@ struct LoadedLog {
   std::optional<std::string> ArgumentBytes(std::string_view argument);
 };
 
-// What is looked for while the log is read: the players (in a valid log),
-// the places of phrases the command's scans search for, and the log's
-// encoding when an argument is typed text.
+// What is looked for while the log is read, in each part as it comes in: the
+// players (in a valid log), the places of phrases the command's scans search
+// for, and the log's encoding when an argument is typed text.
 struct ReadScans {
   bool players = false;
   std::vector<std::string_view> phrases = {};
   bool encoding = false;
-  // Scans of the command's own, run over the log as it is read.
-  std::vector<PartScan*> more = {};
-  // False when the command needs nothing of the log but its header and what
-  // these scans find: the log is then not kept (`buffer` stays empty).
-  bool keepLog = true;
 };
 
 // Reads LOG and its header; on failure tells why on standard error and
@@ -70,25 +63,11 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
 // LoadLog, and a log whose header is not valid is rejected ("Not a Cs Log !"
 // and 1); 0 when the log is valid.
 int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
-// LoadCheckedLog with the log's players found (and its encoding, when asked).
-int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases = {},
-                 bool encoding = false);
 
-// Reads LOG as LoadCheckedLog does with `scans`, readies the scan for it with
-// `ready` (false: nothing to scan) and runs the scan into `lines`. The scan's
-// hits are the occurrences of `phrase`, and each reads its own line only (a
-// walk may still run on where a quote is missing). The log is not kept: the
-// scan runs over copies of the lines that hold `phrase`. Where a line is too
-// long, the copies would take too much, or a hit reads beyond its line, the
-// log is read again and kept whole, and readied again.
-int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
-                   const std::function<bool(LoadedLog&)>& ready, const RangeScan& scan,
-                   std::vector<std::string>& lines);
-
-// A command `command LOG` whose lines are those `scan` finds in the lines
-// that hold `phrase`, with no player list (ScanLinesOfLog).
+// A command `command LOG` that prints the lines of a hit scan of a valid log,
+// the places of `phrase` found while the log is read.
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
-                     const RangeScan& scan);
+                     const HitScan& scan);
 
 // Writes each line followed by a line feed, bytes unchanged.
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines);

@@ -68,43 +68,28 @@ int CmdChat(const Args& args, Io io) {
   // which is checked while reading when one of them needs it.
   bool typedText = IsTypedText(filters.findWord);
   for (const std::string& name : selectNames) typedText = typedText || IsTypedText(name);
-  const std::string typedWord = filters.findWord;
-  const PlayerList* players = nullptr;  // the list of the log readied last
+  LoadedLog log;
+  if (const int rc = LoadCheckedLog(logPath, log, io, {true, {kChatHitPhrase}, typedText}); rc != 0) return rc;
   // The selection and the word, as bytes of the log.
-  auto ready = [&](LoadedLog& log) {
-    players = &log.players;
-    if (selectAll) log.players.SelectAll();
-    if (!typedWord.empty()) {
-      const auto word = log.ArgumentBytes(typedWord);
-      filters.findWord = word.value_or(std::string());
-      filters.findWordOccursNowhere = !word;
-    }
-    for (const std::string& typed : selectNames) {
-      const std::string name = log.ArgumentBytes(typed).value_or(std::string());
-      const Index i = log.players.IndexOf(name);
-      if (i >= 0) log.players.SetSelected(static_cast<std::size_t>(i), true);
-    }
-    return log.players.AnySelected();
-  };
-  // Each hit makes its line on its own.
-  std::vector<std::string> chat;
-  const int rc = ScanLinesOfLog(
-      logPath, io, {.players = true, .encoding = typedText}, kChatHitPhrase, ready,
-      [&](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-        DecodeChatIn(view, *players, filters, range, lines);
-      },
-      chat);
-  if (rc != 0) return rc;
-  PrintLines(io.out, chat);
+  if (selectAll) log.players.SelectAll();
+  if (!filters.findWord.empty()) {
+    const auto word = log.ArgumentBytes(filters.findWord);
+    filters.findWord = word.value_or(std::string());
+    filters.findWordOccursNowhere = !word;
+  }
+  for (const std::string& typed : selectNames) {
+    const std::string name = log.ArgumentBytes(typed).value_or(std::string());
+    const Index i = log.players.IndexOf(name);
+    if (i >= 0) log.players.SetSelected(static_cast<std::size_t>(i), true);
+  }
+  if (!log.players.AnySelected()) return 0;
+  PrintLines(io.out, RunHitScan(log.View(), ChatScan(log.players, filters)));
   return 0;
 }
 
 int CmdAmxChat(const Args& args, Io io) {
   // The AMX chat does not look at the player list.
-  return CmdLinesOfPhrase(args, io, "amx-chat", kAmxChatKey,
-                          [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-                            ScanAmxChatIn(view, range, lines);
-                          });
+  return CmdLinesOfPhrase(args, io, "amx-chat", kAmxChatKey, AmxChatScan());
 }
 
 int CmdDetail(const Args& args, Io io) {

@@ -34,12 +34,8 @@ int CmdScores(const Args& args, Io io) {
 }
 
 int CmdCvars(const Args& args, Io io) {
-  // The variables do not depend on the player list: no player finder. Each
-  // is read from its own line.
-  return CmdLinesOfPhrase(args, io, "cvars", kServerVarPhrase,
-                          [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-                            ScanServerVarsIn(view, range, lines);
-                          });
+  // The variables do not depend on the player list: no player finder.
+  return CmdLinesOfPhrase(args, io, "cvars", kServerVarPhrase, ServerVarsScan());
 }
 
 int CmdPlayerInfo(const Args& args, Io io) {
@@ -47,7 +43,7 @@ int CmdPlayerInfo(const Args& args, Io io) {
   LoadedLog log;
   // The rename lines are found while the log is read: the scan follows renames.
   // The name is typed text, looked for in the log's encoding (checked while reading).
-  if (const int rc = LoadValidLog(args[0], log, io, {kRenamePhrase}, IsTypedText(args[1])); rc != 0) return rc;
+  if (const int rc = LoadCheckedLog(args[0], log, io, {true, {kRenamePhrase}, IsTypedText(args[1])}); rc != 0) return rc;
   const std::string name = log.ArgumentBytes(args[1]).value_or(std::string());
   if (!log.players.Contains(name)) {
     io.err << "no such player: " << args[1] << "\n";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exec/parallel.h"
+#include "text/token.h"
 
 namespace quillet {
 
@@ -19,8 +20,6 @@ constexpr Pos kWindow = 80;     // characters from the line feed
 constexpr Pos kQuoteAt = 27;    // the token's opening quote, counted from the line feed
 constexpr Pos kNameAt = 28;     // the first character of the name
 }  // namespace
-
-bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 bool IsNewPlayerName(std::string_view window, const PlayerList& players) {
   const std::string_view text = window.size() >= kNameAt ? window.substr(kNameAt - 1) : std::string_view();
@@ -74,7 +73,7 @@ std::optional<std::string_view> NameOfLine(std::string_view window) {
   const Pos lineEnd = view.FindChar('\n', kNameAt);
   const LogView line(view.Mid(1, lineEnd == 0 ? kWindow : lineEnd - 1));
   for (Pos lt = line.FindChar('<', kNameAt); lt != 0; lt = line.FindChar('<', lt + 1)) {
-    if (IsDigitChar(line.At(lt + 1))) return view.Range(kNameAt, lt - 1);
+    if (IsDigit(line.At(lt + 1))) return view.Range(kNameAt, lt - 1);
   }
   return std::nullopt;
 }
@@ -218,11 +217,6 @@ PlayerFinderScan::PlayerFinderScan() = default;
 PlayerFinderScan::~PlayerFinderScan() = default;
 
 Pos PlayerFinderScan::Reach() const { return kWindow; }
-
-Pos PlayerFinderScan::KeepFrom(std::size_t part) const {
-  if (part > 0 && !parts_->named.load(std::memory_order_acquire)) return PartStart(part);
-  return NextToVisit(part);
-}
 
 void PlayerFinderScan::Started(std::size_t parts, Pos) {
   parts_ = std::make_unique<Parts>();

@@ -8,11 +8,9 @@
 #include "exec/parallel.h"
 #include "exec/progress.h"
 #include "text/log_view.h"
+#include "text/token.h"
 
 namespace quillet {
-
-// True when the character is a digit 0-9.
-bool IsDigitChar(char c);
 
 // True when no item of the list equals the beginning of the window's text from
 // its position 28 (the first character of a name after the line feed).
@@ -39,7 +37,6 @@ class PlayerFinderScan : public PartScan {
   // After Finish: the list.
   PlayerList TakePlayers();
   Pos Reach() const override;
-  Pos KeepFrom(std::size_t part) const override;
 
  protected:
   void Visit(std::size_t part, const LogView& view, HitRange range) override;

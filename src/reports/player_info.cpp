@@ -224,9 +224,10 @@ class PlayerEventScan {
   }
 
   // The text from `start` up to the next double quote, and that quote's position.
-  std::string_view UpToQuote(Pos start, Pos& quote) const {
-    quote = buf_.WalkForwardTo('"', start, kForwardLane);
-    return buf_.Range(start, quote - 1);
+  std::string_view TextToQuote(Pos start, Pos& quote) const {
+    const QuotedText text = UpToQuote(buf_, start, kForwardLane);
+    quote = text.quote;
+    return text.text;
   }
 
   // The match at `p` is a token of the tracked name. Returns the position the
@@ -240,10 +241,10 @@ class PlayerEventScan {
     const Pos f = buf_.WalkForwardTo('"', p + 1, kForwardLane);
     Pos q = 0;
     if (buf_.WindowIs(f, kConnected)) {
-      ev_.lastAddress = UpToQuote(f + 22, q);
+      ev_.lastAddress = TextToQuote(f + 22, q);
       ev_.lastAction = "Last Action: Connected";
     } else if (buf_.WindowIs(f, kRenamePhrase)) {
-      const std::string newName(UpToQuote(f + 19, q));
+      const std::string newName(TextToQuote(f + 19, q));
       AddToPlayerList(newName);
       Track(newName);
       names_.Add(newName);
@@ -253,16 +254,16 @@ class PlayerEventScan {
       return q;
     } else if (buf_.WindowIs(f, kKilled)) {
       Pos v = 0;
-      const std::string victim = PlayerNameOf(UpToQuote(f + 10, v));
+      const std::string victim = PlayerNameOf(TextToQuote(f + 10, v));
       victims_.Add(victim);
-      weapons_.Add(UpToQuote(v + 8, q));
+      weapons_.Add(TextToQuote(v + 8, q));
       ev_.kills += 1;
       ev_.lastAction = "Last Action: Killed " + victim;
     } else if (buf_.WindowIs(f, kAttacked)) {
       Pos v = 0, w = 0;
-      const std::string victim = PlayerNameOf(UpToQuote(f + 12, v));
-      weapons_.Add(UpToQuote(v + 8, w));
-      ev_.damages.emplace_back(UpToQuote(w + 11, q));
+      const std::string victim = PlayerNameOf(TextToQuote(f + 12, v));
+      weapons_.Add(TextToQuote(v + 8, w));
+      ev_.damages.emplace_back(TextToQuote(w + 11, q));
       ev_.lastAction = "Last Action: Attacked " + victim;
     } else if (buf_.WindowIs(f, kKickedByConsole)) {
       // The kick line's token opens 32 characters after the line feed; the

@@ -29,11 +29,6 @@ class RememberedSearch {
   Pos result_ = -1;
 };
 
-// The score text of a team line: from `start` up to the next double quote.
-std::string_view ScoreText(const LogView& buf, Pos start) {
-  return buf.Range(start, buf.WalkForwardTo('"', start) - 1);
-}
-
 // Reads both teams' scores into the captions; the last team line of each side wins.
 void ScanScoreLines(const LogView& buf, ScoresTable& table, Progress& progress) {
   static const NoCaseNeedle kTeamLine(kTeamScorePhrase);
@@ -44,11 +39,11 @@ void ScanScoreLines(const LogView& buf, ScoresTable& table, Progress& progress) 
     if (p > 0) {
       if (buf.WindowIs(p + 8, "CT\"")) {
         table.ctCaption = "Team CT scored ";
-        table.ctCaption += ScoreText(buf, p + 20);
+        table.ctCaption += UpToQuote(buf, p + 20).text;
         table.ctCaption += ' ';
       } else if (buf.WindowIs(p + 8, "TERRORIST\"")) {
         table.terroristCaption = "Team TERRORIST scored ";
-        table.terroristCaption += ScoreText(buf, p + 27);
+        table.terroristCaption += UpToQuote(buf, p + 27).text;
         table.terroristCaption += ' ';
       }
       p += 1;

@@ -60,9 +60,14 @@ std::string_view TeamOfToken(std::string_view token) {
   return "";
 }
 
+QuotedText UpToQuote(const LogView& buf, Pos start, int lane) {
+  const Pos quote = buf.WalkForwardTo('"', start, lane);
+  return {buf.Range(start, quote - 1), quote};
+}
+
 bool IsAllDigits(std::string_view text) {
   for (const char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (!IsDigit(c)) return false;
   }
   return true;
 }

@@ -35,6 +35,20 @@ TokenParts TokenAt(const LogView& buf, Pos closeQuote, int lane = 0);
 // TERRORIST or SPECTATOR (compared exactly).
 std::string_view TeamOfToken(std::string_view token);
 
+// The tail of the server console's token ("Console<0><><>").
+inline constexpr std::string_view kConsoleTail = "<0><><>";
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text from `start` up to the next double quote, and where that quote
+// stands: Length() + 1 when there is none, the text then running to the
+// buffer's end. `lane` as for the walks.
+struct QuotedText {
+  std::string_view text;
+  Pos quote = 0;
+};
+QuotedText UpToQuote(const LogView& buf, Pos start, int lane = 0);
+
 // True when every character is a digit 0-9 (true for the empty text).
 bool IsAllDigits(std::string_view text);
 

@@ -1,0 +1,56 @@
+// The driver of the hit scans: the step loop and the parts side by side.
+#include "exec/hit_scan.h"
+
+#include <memory>
+#include <utility>
+
+#include "exec/parallel.h"
+
+namespace quillet {
+
+HitScan PhraseHitScan(std::string_view phrase, std::function<void(const LogView&, Pos, Lines&)> visit,
+                      std::string_view caption, HitScan::Steps steps) {
+  auto needle = std::make_shared<const NoCaseNeedle>(phrase);
+  return {[needle](const LogView& log, Pos from, Pos before) { return log.FindNoCase(*needle, from, before); },
+          std::move(visit), caption, steps};
+}
+
+void ScanHits(const LogView& log, const HitScan& scan, HitRange range, Lines& lines, Progress& progress) {
+  Pos p = range.from;
+  if (scan.steps == HitScan::Steps::kHit) {
+    while (true) {
+      progress.Yield();
+      p = scan.next(log, p, range.to);
+      if (p == 0) return;
+      scan.visit(log, p, lines);
+      progress.Show(scan.caption, p);
+      if (progress.Cancelled()) return;
+      p += 1;
+    }
+  }
+  while (p > 0) {
+    progress.Yield();
+    p = scan.next(log, p, range.to);
+    if (p > 0) {
+      scan.visit(log, p, lines);
+      p += 1;
+    }
+    if (progress.Cancelled()) return;
+    progress.Show(scan.caption, p);
+  }
+}
+
+Lines RunHitScan(const LogView& log, const HitScan& scan, Progress& progress) {
+  if (progress.Silent()) {
+    return ScanSideBySide(log, [&](const LogView& view, HitRange range, Lines& lines) {
+      ScanHits(view, scan, range, lines, NoProgress());
+    });
+  }
+  progress.Begin(static_cast<double>(log.Length()));
+  Lines lines;
+  ScanHits(log, scan, log.Whole(), lines, progress);
+  progress.End();
+  return lines;
+}
+
+}  // namespace quillet
