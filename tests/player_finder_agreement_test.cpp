@@ -141,7 +141,7 @@ TEST(FindPlayersAgreement, RangesReadSideBySideGiveTheFindersList) {
     FindPlayers(LogView(log), whole);
     for (const std::size_t threads : {2, 3, 7}) {
       PlayerList split;
-      FindPlayersSideBySide(LogView(log), split, threads, 1);
+      split = test::PlayersInParts(LogView(log), threads);
       ASSERT_EQ(split.items(), whole.items()) << "round " << round << ", " << threads << " threads";
     }
   }
@@ -191,7 +191,7 @@ TEST(FindPlayersAgreement, EveryCutOfNamesThatBeginOneAnother) {
       PlayerList whole;
       FindPlayers(LogView(log), whole);
       PlayerList split;
-      FindPlayersSideBySide(LogView(log), split, 2, 1);
+      split = test::PlayersInParts(LogView(log), 2);
       ASSERT_EQ(split.items(), whole.items()) << names[0] << ", " << front << " before, " << back << " after";
     }
   }

@@ -326,8 +326,4 @@ FileResult WriteLines(const std::vector<std::string>& items, const std::string& 
   return {true, {}};
 }
 
-bool SaveTextFile(const std::vector<std::string>& items, const std::string& path, bool append) {
-  return WriteLines(items, path, append).ok;
-}
-
 }  // namespace quillet

@@ -59,6 +59,4 @@ long long FileSizeOf(const std::string& path);
 // leaves any existing file as it was and no partial file behind.
 FileResult WriteLines(const std::vector<std::string>& items, const std::string& path, bool append = false);
 
-bool SaveTextFile(const std::vector<std::string>& items, const std::string& path, bool append);
-
 }  // namespace quillet

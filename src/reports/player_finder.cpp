@@ -21,11 +21,6 @@ constexpr Pos kQuoteAt = 27;    // the token's opening quote, counted from the l
 constexpr Pos kNameAt = 28;     // the first character of the name
 }  // namespace
 
-bool IsNewPlayerName(std::string_view window, const PlayerList& players) {
-  const std::string_view text = window.size() >= kNameAt ? window.substr(kNameAt - 1) : std::string_view();
-  return !players.AnyItemBegins(text);
-}
-
 namespace {
 
 // Names already in the list that were seen to begin a line's name text, one
@@ -252,15 +247,5 @@ void PlayerFinderScan::Finished(const LogView& buf) {
 }
 
 PlayerList PlayerFinderScan::TakePlayers() { return std::exchange(players_, PlayerList()); }
-
-void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t threads, Pos minBytes) {
-  if (!players.empty() || CutIntoRanges(buf, threads * kRangesPerThread, minBytes).size() == 1) {
-    FindPlayers(buf, players);
-    return;
-  }
-  PlayerFinderScan scan;
-  scan.Run(buf, threads, minBytes);
-  players = scan.TakePlayers();
-}
 
 }  // namespace quillet

@@ -68,11 +68,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool ContainsNoCase(std::string_view hay, std::string_view needle) {
-  if (needle.empty()) return true;
-  return NoCaseNeedle(needle).FindIn(hay, 0) != std::string_view::npos;
-}
-
 NoCaseNeedle::NoCaseNeedle(std::string_view needle) : text_(needle), folded_(FoldedText(needle)) {
   unsigned best = 1000;
   for (std::size_t i = 0; i < folded_.size(); ++i) {
@@ -532,8 +527,6 @@ Pos LogView::WalkForwardTo(char c, Pos from, int lane) const {
   if (from < fenceFirst_ || memo.result > fenceLast_) leftFence_ = true;
   return memo.result;
 }
-
-Pos FindTagStart(const LogView& buf, Pos start) { return buf.WalkBackTo('<', start); }
 
 std::string NumberText(std::int64_t n) { return std::to_string(n); }
 

@@ -6,14 +6,6 @@
 
 namespace quillet {
 
-Index ListIndexOf(const std::vector<std::string>& items, std::string_view text) {
-  if (text.empty()) return -1;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i] == text) return static_cast<Index>(i);
-  }
-  return -1;
-}
-
 Index FindInList(Index start, const std::vector<std::string>& items, std::string_view text, bool exactCase) {
   const Index last = static_cast<Index>(items.size()) - 1;
   if (start < 0) start = 0;
