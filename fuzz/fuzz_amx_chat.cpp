@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lines = quillet::ScanAmxChat(quillet::LogView(text), progress);
   QUILLET_FUZZ_CHECK(progress.begins == 1 && progress.ends <= 1);
   for (const std::string& line : lines) quillet::SplitAmxLine(line);
-  // Cut into ranges read side by side: the same lines.
-  if (!progress.cancelled) quillet::fuzz::CheckHitScan(text, quillet::AmxChatScan(), lines);
+  // Cut into ranges read side by side, and over copies of the lines that
+  // hold the phrase: the same lines.
+  if (!progress.cancelled) quillet::fuzz::CheckHitScan(data, size, quillet::kAmxChatKey, text, quillet::AmxChatScan(), lines);
   return 0;
 }

@@ -41,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUILLET_FUZZ_CHECK(line != "\x01kept");
     quillet::SplitResultLine(line);
   }
-  // Cut into ranges read side by side: the same lines.
+  // Cut into ranges read side by side, and over copies of the lines that
+  // hold a hit: the same lines.
   if (!progress.cancelled) {
     const quillet::HitScan chat = quillet::ChatScan(players, filters);
-    quillet::fuzz::CheckHitScan(text, chat, results);
+    quillet::fuzz::CheckHitScan(data, size, quillet::kChatHitPhrase, text, chat, results);
     // The places of "say" found while the log is read: every one, and the
     // chat decoded from them gives the same lines.
     quillet::PhraseScan say(quillet::kChatHitPhrase);

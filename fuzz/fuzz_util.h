@@ -106,13 +106,33 @@ inline void ScanAsRead(FuzzedDataProvider& fdp, PartScan& scan, const std::strin
                    [&](std::size_t n) { return fdp.ConsumeIntegralInRange<std::size_t>(0, n - 1); });
 }
 
+// The lines `scan` finds over copies of the lines of `text` that hold
+// `phrase`, copied as the file read would copy them (the steps chosen by
+// `fdp`), each line scanned on its own; nothing when the copies were given up
+// or a line's scan needed the lines around it. The longest line allowed
+// varies with the input, so that short ones give the copies up.
+inline std::optional<std::vector<std::string>> ScanOfCopiedLines(FuzzedDataProvider& fdp, std::string_view phrase,
+                                                                 const std::string& text, const RangeScan& scan) {
+  PhraseLinesScan copies(phrase, Pos{16} << (text.size() % 4 * 3));
+  ScanAsRead(fdp, copies, text);
+  const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines();
+  if (!stretches) return std::nullopt;
+  return ScanCopiedLines(*stretches, scan, 1 + text.size() % 2);
+}
+
 // A hit scan against `lines`, its scan of the whole of `text`: cut into
-// ranges read side by side, the same lines.
-inline void CheckHitScan(const std::string& text, const HitScan& scan, const std::vector<std::string>& lines) {
+// ranges read side by side, the same lines; over copies of the lines that
+// hold `phrase` (the read's steps chosen by the input), the same lines, unless
+// a line's scan needed the lines around it.
+inline void CheckHitScan(const std::uint8_t* data, std::size_t size, std::string_view phrase, const std::string& text,
+                         const HitScan& scan, const std::vector<std::string>& lines) {
   const RangeScan inRanges = [&](const LogView& v, HitRange r, std::vector<std::string>& found) {
     ScanHits(v, scan, r, found, NoProgress());
   };
   QUILLET_FUZZ_CHECK(ScanSideBySide(LogView(text), inRanges, PickParts(text), 1) == lines);
+  FuzzedDataProvider steps(data, size);
+  const std::optional<std::vector<std::string>> copied = ScanOfCopiedLines(steps, phrase, text, inRanges);
+  if (copied) QUILLET_FUZZ_CHECK(*copied == lines);
 }
 
 }  // namespace quillet::fuzz

@@ -344,6 +344,70 @@ TEST(DecodeChat, CrLfReadsLikeLf) {
   EXPECT_EQ(Decode(Log(events, true), players), lf);
 }
 
+// The chat of the lines that hold a hit, copied, each decoded on its own.
+std::optional<Lines> DecodeCopies(const std::string& text, const PlayerList& players, const ChatFilters& filters,
+                                  std::size_t threads) {
+  PhraseLinesScan scan(kChatHitPhrase);
+  scan.Run(LogView(text), threads, 1);
+  std::optional<std::vector<CopiedLines>> copies = scan.TakeLines();
+  EXPECT_TRUE(copies.has_value());
+  return ScanCopiedLines(
+      *copies,
+      [scan = ChatScan(players, filters)](const LogView& view, HitRange line, Lines& lines) {
+        ScanHits(view, scan, line, lines, NoProgress());
+      },
+      threads);
+}
+
+// Where each hit reads only its own line, the copies of the lines with hits
+// give the chat of the whole log, for every filter and on any number of
+// threads. Where a hit's line lacks a quote, its walks read on into the lines
+// around it: the copies then give nothing, and the whole log is needed.
+TEST(DecodeChat, CopiedLinesGiveTheChatOfTheLog) {
+  const PlayerList players = MakePlayers({"Adm", "Ann", "Bob", "Console", "Zed"}, {"Ann", "Bob"});
+  Lines events;
+  for (const std::string id : {"STEAM_0:0:7", "1234567890"}) {
+    for (const KindLine& k : AllKinds(id)) events.push_back(Line(k.event));
+  }
+  // Hits that match no window, several on a line, and a name holding one.
+  events.push_back(Line(R"("Bob<12><STEAM_0:0:7><CT>" say "I SAY "say" again")"));
+  events.push_back(Line(R"("Sayer<5><STEAM_0:0:2><CT>" triggered "Planted_The_Bomb")"));
+  events.push_back(Line(R"(World triggered "Round_End")"));
+  for (const bool crlf : {false, true}) {
+    std::string log;
+    for (int i = 0; i < 5; ++i) log += Log(events, crlf);
+    for (unsigned mask = 0; mask < 64; mask += 9) {
+      ChatFilters filters = Hiding({}, mask % 2 == 0 ? "" : "o");
+      for (std::size_t b = 0; b < 6; ++b) filters.hide[b] = ((mask >> b) & 1) != 0;
+      for (const std::size_t threads : {1, 3}) {
+        EXPECT_EQ(DecodeCopies(log, players, filters, threads), Decode(log, players, filters))
+            << "crlf " << crlf << " mask " << mask << " threads " << threads;
+      }
+    }
+  }
+
+  struct Case {
+    const char* name;
+    std::string event;
+  };
+  const std::vector<Case> leave = {
+      {"a message without its closing quote", R"("Bob<12><STEAM_0:0:7><CT>" say "unterminated)"},
+      {"a token without its opening quote", R"(Bob<12><STEAM_0:0:7><CT>" say "x")"},
+      {"an admin say cut after its command", R"("Adm<1><STEAM_0:0:3><>" triggered "amx_tsay")"},
+      {"a private say's target without its quote", R"("Adm<1><STEAM_0:0:3><>" triggered "amx_psay" (target Bob)"},
+      {"a server say cut after its quote", R"(Server say ")"},
+  };
+  for (const Case& c : leave) {
+    for (const bool last : {false, true}) {
+      Lines around = {Line(R"("Ann<3><STEAM_0:1:5><TERRORIST>" say "before")")};
+      around.push_back(Line(c.event));
+      if (!last) around.push_back(Line(R"("Ann<3><STEAM_0:1:5><TERRORIST>" say "after")"));
+      const std::string log = Log(around);
+      EXPECT_EQ(DecodeCopies(log, players, {}, 1), std::nullopt) << c.name << (last ? ", last line" : "");
+    }
+  }
+}
+
 TEST(DecodeChat, ProgressAndCancel) {
   Lines events;
   for (int i = 0; i < 5; ++i) events.push_back(Line("Server say \"m" + std::to_string(i) + "\""));

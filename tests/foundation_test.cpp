@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "logio/file_io.h"
+#include "test_util.h"
 #include "text/player_list.h"
 #include "text/log_view.h"
 

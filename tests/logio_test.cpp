@@ -148,13 +148,16 @@ TEST(LoadTextFile, LeavesTheTargetAsItWasWhenThereIsNoRegularFile) {
   EXPECT_EQ(ReadWholeFile(TempPath("load/missing.log"), unused).error, "No such file or directory");
 }
 
-// ---- The scans while the file is read -------------------------------------
+// ---- ScanWholeFile --------------------------------------------------------
 
-// The scans advanced part by part as the file is read find what they find
-// over the whole buffer, wherever the parts fall. Names come in all through
-// the log, or only after a first part without any; a Windows-1252 byte near
-// the end is seen by the encoding's scan.
-TEST(ReadWholeFile, TheScansWhileReadingFindWhatTheWholeBufferHolds) {
+// A log read through its scans and not kept: after the first steps of a part,
+// a step takes over the pages of bytes the scans are done with. The scans
+// find what they find over the whole buffer, wherever the parts fall, and the
+// head is the file's first bytes. Names come in all through the log; a log
+// whose first part holds no name keeps its later parts for the finder, which
+// may read them again whole; a Windows-1252 byte near the end is seen by the
+// encoding's scan, which keeps everything when it runs.
+TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
   struct Case {
     bool namelessStart;
     bool latinTail;
@@ -167,7 +170,7 @@ TEST(ReadWholeFile, TheScansWhileReadingFindWhatTheWholeBufferHolds) {
       {true, true, false, {std::size_t{2} << 20, 2, {}}},
       {false, true, true, {std::size_t{1} << 20, 3, {}}},
       {true, false, false, {std::size_t{8} << 20, 0, {}}},
-      {false, false, false, {std::size_t{17} << 20, 2, {}}, 36},
+      {false, false, false, {std::size_t{17} << 20, 2, {}}, 36},  // parts big enough to move pages in batches
   };
   for (const Case& c : cases) {
     std::string log = Log({});
@@ -190,17 +193,18 @@ TEST(ReadWholeFile, TheScansWhileReadingFindWhatTheWholeBufferHolds) {
     PlayerFinderScan finder;
     Utf8Scan utf8;
     PhraseScan sayScan("say");
+    // The lines of a tenth of the players.
+    PhraseLinesScan lines("7><STEAM");
     ReadOptions options = c.read;
-    options.scans = {&finder, &sayScan};
+    options.scans = {&finder, &sayScan, &lines};
     if (c.encoding) options.scans.push_back(&utf8);
-    std::string read;
-    const FileResult r = ReadWholeFile(path, read, false, options);
+    std::string head = "old";
+    const FileResult r = ScanWholeFile(path, options, 65536, head);
     const std::string what = std::to_string(c.read.partBytes) + " bytes a part, nameless start " +
                              std::to_string(c.namelessStart);
     ASSERT_TRUE(r.ok) << what;
     ASSERT_TRUE(r.scanned) << what;
-    ASSERT_TRUE(read == log) << what;
-    for (PartScan* scan : options.scans) scan->Finish(LogView(read));
+    EXPECT_TRUE(head == log.substr(0, 65536)) << what;
     EXPECT_EQ(finder.TakePlayers().items(), whole.items()) << what;
     if (c.encoding) {
       EXPECT_EQ(utf8.Encoding(), EncodingOf(log)) << what;
@@ -208,21 +212,48 @@ TEST(ReadWholeFile, TheScansWhileReadingFindWhatTheWholeBufferHolds) {
     const std::optional<KnownHits> hits = sayScan.TakeHits();
     ASSERT_TRUE(hits.has_value()) << what;
     EXPECT_TRUE(hits->at == says) << what;
+    std::optional<std::vector<CopiedLines>> copies = lines.TakeLines();
+    ASSERT_TRUE(copies.has_value()) << what;
+    std::string copied;
+    for (const CopiedLines& stretch : *copies) copied += stretch.text;
+    EXPECT_TRUE(copied == test::LinesHolding(log, "7><STEAM")) << what;
   }
 }
 
-// The read goes on past the size the file system gives, and the scans see
-// what follows.
-TEST(ReadWholeFile, TheScansSeeWhatFollowsTheSizeTheFileSystemGives) {
+// What the whole read refuses, the read through the scans refuses too, with
+// the same reason; an empty file is read, with an empty head.
+TEST(ScanWholeFile, RefusesWhatTheWholeReadRefuses) {
+  const std::string folder = TempPath("scan/a-folder");
+  fs::create_directories(folder);
+  for (const std::string& path : {TempPath("scan/missing.log"), folder, std::string(), std::string("/dev/null")}) {
+    std::string head = "kept";
+    const FileResult r = ScanWholeFile(path, ReadOptions{}, 100, head);
+    EXPECT_FALSE(r.ok) << path;
+    std::string unused;
+    EXPECT_EQ(r.error, ReadWholeFile(path, unused).error) << path;
+    EXPECT_EQ(head, "kept") << path;
+  }
+  PhraseScan sayScan("say");
+  ReadOptions options;
+  options.scans = {&sayScan};
+  std::string head = "old";
+  const FileResult r = ScanWholeFile(WriteTempFile("scan/empty.log", ""), options, 100, head);
+  EXPECT_TRUE(r.ok && r.scanned);
+  EXPECT_EQ(head, "");
+  EXPECT_TRUE(sayScan.TakeHits()->at.empty());
+}
+
+// As the whole read, the read through the scans goes on past the size the
+// file system gives, and its scans see what follows.
+TEST(ScanWholeFile, ReadsPastTheSizeTheFileSystemGives) {
   ASSERT_EQ(FileSizeOf("/proc/self/status"), 0);
   PhraseScan name("Name:");
   ReadOptions options;
   options.scans = {&name};
-  std::string read;
-  const FileResult r = ReadWholeFile("/proc/self/status", read, false, options);
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(read.substr(0, 5), "Name:");
-  name.Finish(LogView(read));
+  std::string head;
+  const FileResult r = ScanWholeFile("/proc/self/status", options, 65536, head);
+  ASSERT_TRUE(r.ok && r.scanned);
+  EXPECT_EQ(head.substr(0, 5), "Name:");
   EXPECT_EQ(name.TakeHits()->at, std::vector<Pos>{1});
 }
 

@@ -17,9 +17,11 @@ namespace quillet::test {
 // Runs `scan` as a read of `text` in parts would: the first `size` bytes (the
 // size the file had) come in part by part, in steps, the parts taking turns;
 // then the rest (what the file grew by) comes, and the scan is finished over
-// the whole text. pick(n), a number below n, chooses the part and the step.
-// Bytes not yet in hold player lines and chat of their own, so a scan that
-// reads them gives another result.
+// the whole text. pick(n), a number below n, chooses the part and the step,
+// and after a step whether the bytes the scan lets go of (before its
+// KeepFrom, behind the part's first Reach() - 1 bytes) are given up, as a read
+// that keeps nothing does. Bytes not yet in, and bytes given up, hold player
+// lines and chat of their own, so a scan that reads them gives another result.
 template <class Pick>
 void ScanAsRead(PartScan& scan, const std::string& text, std::size_t size, const std::vector<Pos>& starts,
                 Pick&& pick) {
@@ -28,10 +30,11 @@ void ScanAsRead(PartScan& scan, const std::string& text, std::size_t size, const
   while (bytes.size() < text.size()) bytes += ghost;
   bytes.resize(text.size());
   scan.Begin(starts, static_cast<Pos>(size));
-  std::vector<std::size_t> in, end;
+  std::vector<std::size_t> in, end, gone;
   for (std::size_t k = 0; k < starts.size(); ++k) {
     in.push_back(static_cast<std::size_t>(starts[k] - 1));
     end.push_back(k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1] - 1) : size);
+    gone.push_back(in.back() + static_cast<std::size_t>(scan.Reach() - 1));
   }
   constexpr std::size_t kLongest[] = {1, 7, 64, 4096};
   for (;;) {
@@ -46,6 +49,10 @@ void ScanAsRead(PartScan& scan, const std::string& text, std::size_t size, const
               bytes.begin() + static_cast<std::ptrdiff_t>(in[k]));
     in[k] = to;
     scan.Advance(k, LogView(std::string_view(bytes).substr(0, to)));
+    if (pick(2) == 0) {
+      const std::size_t keep = std::min(to, static_cast<std::size_t>(scan.KeepFrom(k) - 1));
+      for (; gone[k] < keep; ++gone[k]) bytes[gone[k]] = ghost[gone[k] % ghost.size()];
+    }
   }
   std::copy(text.begin() + static_cast<std::ptrdiff_t>(size), text.end(),
             bytes.begin() + static_cast<std::ptrdiff_t>(size));

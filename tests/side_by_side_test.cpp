@@ -275,6 +275,123 @@ TEST(ScanWhileRead, ATooCommonPhraseIsGivenUp) {
   EXPECT_TRUE(none->at.empty());
 }
 
+// Checks what a lines scan took: every line that holds the phrase, once, in
+// order; each stretch's lines end with their line feeds (the log's last line
+// may have none); each stretch holds the places of the phrase in its own text.
+void ExpectLinesOf(std::optional<std::vector<CopiedLines>> taken, const std::string& text, std::string_view phrase,
+                   const std::string& what) {
+  ASSERT_TRUE(taken.has_value()) << what;
+  std::string joined;
+  for (const CopiedLines& stretch : *taken) {
+    ASSERT_FALSE(stretch.text.empty()) << what;
+    Pos first = 1;
+    for (const Pos last : stretch.lastOfLine) {
+      ASSERT_LE(first, last) << what;
+      const std::string_view line = LogView(stretch.text).Range(first, last);
+      EXPECT_EQ(line.find('\n'), line.back() == '\n' ? line.size() - 1 : std::string_view::npos) << what;
+      EXPECT_TRUE(test::ContainsNoCase(line, phrase)) << what;
+      first = last + 1;
+    }
+    EXPECT_EQ(first, static_cast<Pos>(stretch.text.size()) + 1) << what;
+    ASSERT_EQ(stretch.known.size(), 1u) << what;
+    EXPECT_EQ(stretch.known[0].at, Occurrences(stretch.text, phrase)) << what;
+    joined += stretch.text;
+  }
+  EXPECT_EQ(joined, test::LinesHolding(text, phrase)) << what;
+}
+
+// The lines that hold a phrase, copied part by part as the bytes come in:
+// lines that start in one part and end in another (or span a few short
+// parts), a part that starts on a line feed, lines with several hits, a log
+// whose last line has no line feed, and a file that grew while it was read.
+// Bytes the scan lets go of are overwritten as it goes.
+TEST(ScanWhileRead, TheLinesOfAPhraseAreCopiedEachOnce) {
+  std::mt19937 rng(20261213);
+  std::string text;
+  for (int i = 0; i < 30; ++i) {
+    text += TrickyLog() + "\r\n";
+    text += Log({Line(R"("Bob<12><STEAM_0:0:7><CT>" say "say it, SAY it")"), Line("World triggered \"Round_End\"")});
+  }
+  text += "\n\n";
+  text += Line(R"("Bob<12><STEAM_0:0:7><CT>" say "last")");
+  // The longest line allowed reaches past every line here but is short
+  // enough that parts of a few kilobytes let go of their first bytes.
+  constexpr Pos kLongest = 200;
+  for (const char* phrase : {"say", "SAYSAY", "\"amx", "shot\")", "absent", "L", "\n"}) {
+    for (int round = 0; round < 30; ++round) {
+      const std::size_t size = round % 2 == 0 ? text.size() : text.size() - rng() % 300;
+      std::vector<Pos> starts = {1};
+      for (std::size_t n = rng() % 6; n > 0; --n) {
+        // Parts of any length, a few shorter than a line.
+        const Pos at = round % 3 == 0 ? starts.back() + 1 + static_cast<Pos>(rng() % 150)
+                                      : 1 + static_cast<Pos>(rng() % (size + 1));
+        starts.push_back(std::min<Pos>(at, static_cast<Pos>(size) + 1));
+      }
+      if (round % 5 == 4) {
+        // Parts that start right after a line feed.
+        for (std::size_t feed = text.find('\n', rng() % 400); feed != std::string::npos && feed < size;
+             feed = text.find('\n', feed + 1 + rng() % 3000)) {
+          starts.push_back(static_cast<Pos>(feed) + 2);
+        }
+      }
+      std::sort(starts.begin(), starts.end());
+      starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+      PhraseLinesScan scan(phrase, kLongest);
+      test::ScanAsRead(scan, text, size, starts, [&](std::size_t n) { return rng() % n; });
+      ExpectLinesOf(scan.TakeLines(), text, phrase, std::string(phrase) + ", round " + std::to_string(round));
+    }
+  }
+  // Over a buffer already in memory, on threads.
+  PhraseLinesScan scan("say");
+  scan.Run(LogView(text), 3, 1);
+  ExpectLinesOf(scan.TakeLines(), text, "say", "run");
+  // An empty phrase holds no line.
+  PhraseLinesScan empty("");
+  empty.Run(LogView(text), 3, 1);
+  const std::optional<std::vector<CopiedLines>> none = empty.TakeLines();
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
+}
+
+// A line longer than the longest allowed gives the scan up when it holds the
+// phrase, wherever it stands; one that does not is passed over. So do copies
+// that would take more than a quarter of the log.
+TEST(ScanWhileRead, ATooLongLineOrTooManyLinesGiveTheLinesScanUp) {
+  constexpr Pos kLongest = 100;
+  const std::string chat = Line(R"("Bob<12><STEAM_0:0:7><CT>" say "hi")") + "\n";
+  const std::string tail = "\n" + chat + chat;
+  const std::string longSay = Line(R"("Bob<12><STEAM_0:0:7><CT>" say ")") + std::string(120, 'x') + "\"";
+  const std::string longOther = Line("World triggered ") + std::string(300, 'y');
+  std::mt19937 rng(5);
+  for (const std::size_t before : {0, 1, 3, 40}) {
+    std::string head;
+    for (std::size_t i = 0; i < before; ++i) head += chat;
+    for (const bool ends : {false, true}) {
+      const std::string withLong = head + longSay + (ends ? "" : tail);
+      const std::string passed = head + longOther + (ends ? "" : tail);
+      for (int round = 0; round < 10; ++round) {
+        std::vector<Pos> starts = {1};
+        if (round > 0) starts.push_back(1 + static_cast<Pos>(rng() % withLong.size()));
+        PhraseLinesScan given(kChatHitPhrase, kLongest);
+        test::ScanAsRead(given, withLong, withLong.size(), starts, [&](std::size_t n) { return rng() % n; });
+        EXPECT_FALSE(given.TakeLines().has_value()) << before << " " << ends << " " << round;
+        PhraseLinesScan kept(kChatHitPhrase, kLongest);
+        test::ScanAsRead(kept, passed, passed.size(), starts, [&](std::size_t n) { return rng() % n; });
+        ExpectLinesOf(kept.TakeLines(), passed, kChatHitPhrase, "passed over");
+      }
+    }
+  }
+  // Chat on every line: the copies would be the log itself.
+  std::string allChat;
+  while (allChat.size() < (std::size_t{3} << 20)) allChat += chat;
+  PhraseLinesScan many(kChatHitPhrase);
+  many.Run(LogView(allChat), 2, 1);
+  EXPECT_FALSE(many.TakeLines().has_value());
+  PhraseLinesScan few("absent");
+  few.Run(LogView(allChat), 2, 1);
+  ASSERT_TRUE(few.TakeLines().has_value());
+}
+
 // Every place of `needle` as `view` finds them, one search after the other.
 std::vector<Pos> AllFound(const LogView& view, const NoCaseNeedle& needle) {
   std::vector<Pos> found;

@@ -19,6 +19,18 @@ std::string Line(const std::string& event, const std::string& time) {
   return "L 10/18/2007 - " + time + ": " + event;
 }
 
+std::string LinesHolding(const std::string& text, std::string_view phrase) {
+  std::string lines;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t feed = text.find('\n', from);
+    const std::size_t end = feed == std::string::npos ? text.size() : feed + 1;
+    const std::string_view line(text.data() + from, end - from);
+    if (ContainsNoCase(line, phrase)) lines += line;
+    from = end;
+  }
+  return lines;
+}
+
 std::string Log(const std::vector<std::string>& events, bool crlf) {
   const std::string eol = crlf ? "\r\n" : "\n";
   std::string s = Line("Log file started (file \"logs/L1018000.log\") (game \"cstrike\") (version \"48/1.1.2.5/2.0.0.0/3647\")", "16:40:12") + eol;

@@ -30,6 +30,10 @@ std::string Line(const std::string& event, const std::string& time = "16:41:02")
 // A header line followed by the given lines, each ended by "\n" (or "\r\n").
 std::string Log(const std::vector<std::string>& events, bool crlf = false);
 
+// The lines of `text` that hold `phrase` (ASCII letter case ignored), each
+// with its line feed, one after another.
+std::string LinesHolding(const std::string& text, std::string_view phrase);
+
 // A file under a fresh temporary folder, removed with the folder at exit.
 std::string TempPath(const std::string& name);
 std::string WriteTempFile(const std::string& name, const std::string& bytes);

@@ -49,7 +49,7 @@ std::optional<std::string> LoadedLog::ArgumentBytes(std::string_view argument) {
 }
 
 int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
-  // The scans look at each part of the log as it is read, while it is in
+  // The scans look at each piece of the log as it is read, while it is in
   // the processor's cache.
   PlayerFinderScan finder;
   Utf8Scan utf8;
@@ -59,11 +59,43 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
   if (scans.players) options.scans.push_back(&finder);
   if (scans.encoding) options.scans.push_back(&utf8);
   for (PartScan* scan : phraseScans.Scans()) options.scans.push_back(scan);
-  const FileResult r = ReadWholeFile(path, log.buffer, false, options);
-  if (!r.ok) {
+  for (PartScan* scan : scans.more) options.scans.push_back(scan);
+  auto cannotRead = [&](const FileResult& r) {
     io.err << "quillet-cli: cannot read " << path << ": " << r.error << "\n";
     return 2;
+  };
+  // What the ended scans found; the players only in a valid log.
+  auto takeFound = [&] {
+    phraseScans.TakeInto(log.hits);
+    if (scans.encoding) log.encoding = utf8.Encoding();
+    if (scans.players && log.header.valid) log.players = finder.TakePlayers();
+  };
+
+  if (!scans.keepLog) {
+    // Only the header and what the scans find are wanted: the log is read
+    // through the scans and not kept. Its header is taken from its first
+    // bytes; when the header's phrase stands only further on (or too often
+    // to be listed), the log is read whole after all.
+    PhraseScan started(kLogStartedPhrase);
+    ReadOptions through = options;
+    through.scans.push_back(&started);
+    constexpr std::size_t kHeadBytes = 65536;
+    std::string head;
+    const FileResult r = ScanWholeFile(path, through, kHeadBytes, head);
+    if (!r.ok) return cannotRead(r);
+    if (r.scanned) {
+      LogHeader header = ReadLogHeader(LogView(head));
+      const std::optional<KnownHits> anywhere = started.TakeHits();
+      if (header.valid || (anywhere && anywhere->at.empty())) {
+        log.header = std::move(header);
+        takeFound();
+        return 0;
+      }
+    }
   }
+
+  const FileResult r = ReadWholeFile(path, log.buffer, false, options);
+  if (!r.ok) return cannotRead(r);
   const LogView view(log.buffer);
   log.header = ReadLogHeader(view);
   // A part cut short (the file changed meanwhile) leaves the scans to run again.
@@ -75,15 +107,10 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
     }
   };
   for (PartScan* scan : phraseScans.Scans()) finish(*scan);
-  phraseScans.TakeInto(log.hits);
-  if (scans.encoding) {
-    finish(utf8);
-    log.encoding = utf8.Encoding();
-  }
-  if (scans.players && log.header.valid) {
-    finish(finder);
-    log.players = finder.TakePlayers();
-  }
+  for (PartScan* scan : scans.more) finish(*scan);
+  if (scans.encoding) finish(utf8);
+  if (scans.players && log.header.valid) finish(finder);
+  takeFound();
   return 0;
 }
 
@@ -96,12 +123,48 @@ int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadSca
   return 0;
 }
 
+int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
+                   const std::function<std::optional<HitScan>(LoadedLog&)>& ready, Lines& lines) {
+  {
+    PhraseLinesScan copies(phrase);
+    ReadScans through = scans;
+    through.more.push_back(&copies);
+    through.keepLog = false;
+    LoadedLog log;
+    if (const int rc = LoadCheckedLog(path, log, io, through); rc != 0) return rc;
+    const std::optional<HitScan> scan = ready(log);
+    if (!scan) return 0;
+    if (!log.buffer.empty()) {
+      lines = RunHitScan(log.View(), *scan);  // read whole after all
+      return 0;
+    }
+    if (const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines()) {
+      std::optional<Lines> found = ScanCopiedLines(*stretches, [&](const LogView& view, HitRange line, Lines& out) {
+        ScanHits(view, *scan, line, out, NoProgress());
+      });
+      if (found) {
+        lines = std::move(*found);
+        return 0;
+      }
+    }
+  }
+  LoadedLog whole;
+  scans.phrases.push_back(phrase);
+  if (const int rc = LoadCheckedLog(path, whole, io, scans); rc != 0) return rc;
+  const std::optional<HitScan> scan = ready(whole);
+  if (!scan) return 0;
+  lines = RunHitScan(whole.View(), *scan);
+  return 0;
+}
+
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
                      const HitScan& scan) {
   if (args.size() != 1) return UsageError(io, command + " takes LOG");
-  LoadedLog log;
-  if (const int rc = LoadCheckedLog(args[0], log, io, {.phrases = {phrase}}); rc != 0) return rc;
-  PrintLines(io.out, RunHitScan(log.View(), scan));
+  Lines lines;
+  if (const int rc = ScanLinesOfLog(args[0], io, {}, phrase, [&](LoadedLog&) { return scan; }, lines); rc != 0) {
+    return rc;
+  }
+  PrintLines(io.out, lines);
   return 0;
 }
 
@@ -115,8 +178,9 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 int CmdHeader(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "header takes LOG");
   LoadedLog log;
-  // The date and time come from the header alone: no player finder.
-  if (const int rc = LoadCheckedLog(args[0], log, io); rc != 0) return rc;
+  // The date and time come from the header alone: no player finder, and the
+  // log is not kept.
+  if (const int rc = LoadCheckedLog(args[0], log, io, {.keepLog = false}); rc != 0) return rc;
   PrintLines(io.out, {"Date: " + log.header.date, "Time: " + log.header.time});
   return 0;
 }
@@ -124,7 +188,8 @@ int CmdHeader(const Args& args, Io io) {
 int CmdPlayers(const Args& args, Io io) {
   if (args.size() != 1) return UsageError(io, "players takes LOG");
   LoadedLog log;
-  if (const int rc = LoadCheckedLog(args[0], log, io, {.players = true}); rc != 0) return rc;
+  // The list is all: the log is not kept.
+  if (const int rc = LoadCheckedLog(args[0], log, io, {.players = true, .keepLog = false}); rc != 0) return rc;
   PrintLines(io.out, log.players.items());
   return 0;
 }

@@ -1,6 +1,7 @@
 // quillet-cli: the reports of the desktop program, one per call.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "logio/encoding.h"
 #include "text/player_list.h"
 #include "exec/hit_scan.h"
+#include "exec/parallel.h"
 #include "text/log_view.h"
 
 namespace quillet::cli {
@@ -30,8 +32,9 @@ std::string UsageText();
 // A usage error: the message and the usage on standard error; status 2.
 int UsageError(Io io, const std::string& message);
 
-// A log as read: its bytes, its header, and (when asked for) its player list
-// and the places of the phrases its scans look for.
+// A log as read: its bytes (unless the command did not keep them), its
+// header, and (when asked for) its player list and the places of the phrases
+// its scans look for.
 struct LoadedLog {
   LoadedLog() = default;
   LoadedLog(const LoadedLog&) = delete;
@@ -55,6 +58,11 @@ struct ReadScans {
   bool players = false;
   std::vector<std::string_view> phrases = {};
   bool encoding = false;
+  // Scans of the command's own, run over the log as it is read.
+  std::vector<PartScan*> more = {};
+  // False when the command needs nothing of the log but its header and what
+  // these scans find: the log is then not kept (`buffer` stays empty).
+  bool keepLog = true;
 };
 
 // Reads LOG and its header; on failure tells why on standard error and
@@ -64,8 +72,18 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
 // and 1); 0 when the log is valid.
 int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
 
-// A command `command LOG` that prints the lines of a hit scan of a valid log,
-// the places of `phrase` found while the log is read.
+// Reads LOG as LoadCheckedLog does with `scans`, has `ready` give the scan
+// for it (nothing: nothing to scan) and runs the scan into `lines`. The
+// scan's hits are the occurrences of `phrase`, and each reads its own line
+// only (a walk may still run on where a quote is missing). The log is not
+// kept: the scan runs over copies of the lines that hold `phrase`. Where a
+// line is too long, the copies would take too much, or a hit reads beyond its
+// line, the log is read again and kept whole, and readied again.
+int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
+                   const std::function<std::optional<HitScan>(LoadedLog&)>& ready, Lines& lines);
+
+// A command `command LOG` whose lines are those `scan` finds in the lines
+// that hold `phrase`, with no player list (ScanLinesOfLog).
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
                      const HitScan& scan);
 

@@ -68,22 +68,29 @@ int CmdChat(const Args& args, Io io) {
   // which is checked while reading when one of them needs it.
   bool typedText = IsTypedText(filters.findWord);
   for (const std::string& name : selectNames) typedText = typedText || IsTypedText(name);
-  LoadedLog log;
-  if (const int rc = LoadCheckedLog(logPath, log, io, {true, {kChatHitPhrase}, typedText}); rc != 0) return rc;
-  // The selection and the word, as bytes of the log.
-  if (selectAll) log.players.SelectAll();
-  if (!filters.findWord.empty()) {
-    const auto word = log.ArgumentBytes(filters.findWord);
-    filters.findWord = word.value_or(std::string());
-    filters.findWordOccursNowhere = !word;
+  const std::string typedWord = filters.findWord;
+  // The selection and the word, as bytes of the log; the chat of the selected players.
+  auto ready = [&](LoadedLog& log) -> std::optional<HitScan> {
+    if (selectAll) log.players.SelectAll();
+    if (!typedWord.empty()) {
+      const auto word = log.ArgumentBytes(typedWord);
+      filters.findWord = word.value_or(std::string());
+      filters.findWordOccursNowhere = !word;
+    }
+    for (const std::string& typed : selectNames) {
+      const std::string name = log.ArgumentBytes(typed).value_or(std::string());
+      const Index i = log.players.IndexOf(name);
+      if (i >= 0) log.players.SetSelected(static_cast<std::size_t>(i), true);
+    }
+    if (!log.players.AnySelected()) return std::nullopt;
+    return ChatScan(log.players, filters);
+  };
+  Lines chat;
+  if (const int rc = ScanLinesOfLog(logPath, io, {.players = true, .encoding = typedText}, kChatHitPhrase, ready, chat);
+      rc != 0) {
+    return rc;
   }
-  for (const std::string& typed : selectNames) {
-    const std::string name = log.ArgumentBytes(typed).value_or(std::string());
-    const Index i = log.players.IndexOf(name);
-    if (i >= 0) log.players.SetSelected(static_cast<std::size_t>(i), true);
-  }
-  if (!log.players.AnySelected()) return 0;
-  PrintLines(io.out, RunHitScan(log.View(), ChatScan(log.players, filters)));
+  PrintLines(io.out, chat);
   return 0;
 }
 

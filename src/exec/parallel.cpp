@@ -164,6 +164,161 @@ void PhraseScan::Finished(const LogView&) {
 
 std::optional<KnownHits> PhraseScan::TakeHits() { return std::exchange(result_, std::nullopt); }
 
+void PhraseLinesScan::Started(std::size_t parts, Pos length) {
+  most_ = static_cast<std::size_t>(std::max<Pos>(0, length)) / 4 + (std::size_t{1} << 20);
+  kept_ = 0;
+  givenUp_ = false;
+  parts_.assign(parts, {});
+  lines_.clear();
+}
+
+PhraseLinesScan::Found PhraseLinesScan::LineAround(const LogView& view, Pos hit, Pos floor, Pos& first,
+                                                   Pos& last) const {
+  const char* text = view.text().data();
+  // The line feed before the line is at most longest_ bytes before the hit.
+  const Pos low = std::max(floor, hit - longest_);
+  Found found = Found::kLine;
+  const void* feed = hit > low ? memrchr(text + (low - 1), '\n', static_cast<std::size_t>(hit - low)) : nullptr;
+  if (feed != nullptr) {
+    first = static_cast<const char*>(feed) - text + 2;
+  } else if (low > floor) {
+    return Found::kTooLong;
+  } else if (floor == 1) {
+    first = 1;
+  } else {
+    // No line feed between the part's start and the hit.
+    found = Found::kStartsEarlier;
+    first = floor;
+  }
+  const Pos bound = std::min(view.Length(), first + longest_ - 1);
+  const void* end =
+      bound >= hit ? std::memchr(text + (hit - 1), '\n', static_cast<std::size_t>(bound - hit + 1)) : nullptr;
+  if (end != nullptr) {
+    last = static_cast<const char*>(end) - text + 1;
+  } else if (bound == view.Length()) {
+    last = bound;  // the buffer's last line
+  } else {
+    return Found::kTooLong;
+  }
+  return found;
+}
+
+Pos PhraseLinesScan::Copy(CopiedLines& lines, const LogView& view, Pos first, Pos last) {
+  const std::size_t bytes = static_cast<std::size_t>(last - first + 1);
+  if (kept_.fetch_add(bytes, std::memory_order_relaxed) + bytes > most_) givenUp_ = true;
+  if (givenUp_) return 0;
+  if (lines.known.empty()) lines.known.push_back({std::string(needle_.folded()), {}});
+  const Pos at = static_cast<Pos>(lines.text.size()) + 1;
+  lines.text.append(view.Range(first, last));
+  lines.lastOfLine.push_back(static_cast<Pos>(lines.text.size()));
+  return at;
+}
+
+void PhraseLinesScan::Visit(std::size_t part, const LogView& view, HitRange range) {
+  if (needle_.size() == 0) return;
+  Part& own = parts_[part];
+  for (Pos hit = view.FindNoCase(needle_, range.from, range.to); hit != 0 && !givenUp_;
+       hit = view.FindNoCase(needle_, hit + 1, range.to)) {
+    if (hit <= own.lastEnd) {
+      // On the line copied last.
+      own.lines.known[0].at.push_back(hit - own.lastFirst + own.lastAt);
+      continue;
+    }
+    if (hit <= own.firstLineEnd) {
+      own.firstLineHits.push_back(hit);
+      continue;
+    }
+    Pos first = 0, last = 0;
+    switch (LineAround(view, hit, PartStart(part), first, last)) {
+      case Found::kTooLong:
+        givenUp_ = true;
+        return;
+      case Found::kStartsEarlier:
+        // Its start is in an earlier part, which another thread may still be
+        // writing: the line is copied at the end.
+        own.firstLineHits.push_back(hit);
+        own.firstLineEnd = last;
+        break;
+      case Found::kLine:
+        own.lastAt = Copy(own.lines, view, first, last);
+        if (own.lastAt == 0) return;
+        own.lastFirst = first;
+        own.lastEnd = last;
+        own.lines.known[0].at.push_back(hit - first + own.lastAt);
+        break;
+    }
+  }
+}
+
+void PhraseLinesScan::Finished(const LogView& buf) {
+  // The log positions of the last line copied so far, its first byte and its
+  // last, and where it starts in the last stretch.
+  Pos lastFirst = 0, lastEnd = 0, lastAt = 0;
+  for (Part& own : parts_) {
+    if (givenUp_) break;
+    if (!own.firstLineHits.empty()) {
+      Pos first = 0, last = 0;
+      if (LineAround(buf, own.firstLineHits[0], 1, first, last) == Found::kTooLong) {
+        givenUp_ = true;
+        break;
+      }
+      if (first > lastEnd) {
+        // Not copied by an earlier part: a stretch of its own.
+        lines_.emplace_back();
+        lastAt = Copy(lines_.back(), buf, first, last);
+        if (lastAt == 0) break;
+        lastFirst = first;
+        lastEnd = last;
+      }
+      // The line's hits in this part come after those in the part before.
+      for (const Pos hit : own.firstLineHits) lines_.back().known[0].at.push_back(hit - lastFirst + lastAt);
+    }
+    if (!own.lines.text.empty()) {
+      lastFirst = own.lastFirst;
+      lastEnd = own.lastEnd;
+      lastAt = own.lastAt;
+      lines_.push_back(std::move(own.lines));
+    }
+  }
+  parts_.clear();
+  if (givenUp_) lines_.clear();
+}
+
+std::optional<std::vector<CopiedLines>> PhraseLinesScan::TakeLines() {
+  if (givenUp_) return std::nullopt;
+  return std::exchange(lines_, {});
+}
+
+std::optional<std::vector<std::string>> ScanCopiedLines(const std::vector<CopiedLines>& stretches,
+                                                        const RangeScan& scan, std::size_t threads) {
+  std::vector<std::vector<std::string>> found(stretches.size());
+  std::atomic<bool> leftLine{false};
+  RunSideBySide(
+      stretches.size(),
+      [&](std::size_t k) {
+        LogView view = stretches[k].View();
+        Pos first = 1;
+        for (const Pos last : stretches[k].lastOfLine) {
+          // A walk that leaves the line would read other bytes in the log.
+          view.Fence(first, last);
+          scan(view, {first, last + 1}, found[k]);
+          if (view.LeftFence() || leftLine) {
+            leftLine = true;
+            return;
+          }
+          first = last + 1;
+        }
+      },
+      threads);
+  if (leftLine) return std::nullopt;
+  std::vector<std::string> lines;
+  std::size_t total = 0;
+  for (const auto& part : found) total += part.size();
+  lines.reserve(total);
+  for (auto& part : found) std::move(part.begin(), part.end(), std::back_inserter(lines));
+  return lines;
+}
+
 std::vector<PartScan*> PhraseScans::Scans() {
   std::vector<PartScan*> scans;
   for (PhraseScan& scan : scans_) scans.push_back(&scan);

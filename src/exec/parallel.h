@@ -76,11 +76,20 @@ class PartScan {
   // A hit at p is read up to p + Reach() - 1 (into the next part's first
   // bytes, for the last hits of a part).
   virtual Pos Reach() const = 0;
+  // The first position of part `part` that the scan may still read, in later
+  // calls of Advance, in Finish or in what Finished does: a reader that keeps
+  // nothing but what the scans find may let go of the part's bytes before it
+  // (not of the part's first Reach() - 1 bytes, which the part before reads).
+  // Asked by the part's own thread after its Advance. The whole part by default.
+  virtual Pos KeepFrom(std::size_t part) const { return PartStart(part); }
 
  protected:
   // The hits of part `part` in `range`, in order; the scan may read from the
   // range's first position to Reach() - 1 bytes after its last one.
   virtual void Visit(std::size_t part, const LogView& view, HitRange range) = 0;
+  Pos PartStart(std::size_t part) const { return starts_[part]; }
+  // The part's first hit not visited yet.
+  Pos NextToVisit(std::size_t part) const { return next_[part]; }
   // Called by Begin, with the parts' count, and by Finish once every hit is visited.
   virtual void Started(std::size_t parts, Pos length) = 0;
   virtual void Finished(const LogView& buf) = 0;
@@ -108,6 +117,8 @@ class PhraseScan : public PartScan {
   std::optional<KnownHits> TakeHits();
 
   Pos Reach() const override { return std::max<Pos>(1, static_cast<Pos>(needle_.size())); }
+  // A hit found is only remembered: nothing before the next search is read again.
+  Pos KeepFrom(std::size_t part) const override { return NextToVisit(part); }
 
  protected:
   void Visit(std::size_t part, const LogView& view, HitRange range) override;
@@ -122,6 +133,84 @@ class PhraseScan : public PartScan {
   std::vector<std::vector<Pos>> hits_;
   std::optional<KnownHits> result_;
 };
+
+// Lines of the log copied one after another, each with its line feed (the
+// log's last line may have none), and where a phrase occurs in them.
+struct CopiedLines {
+  std::string text;
+  std::vector<Pos> lastOfLine;  // each line's last position in `text`
+  std::vector<KnownHits> known;  // the phrase's every occurrence in `text`
+  // The copies as a scan sees them: searches for the phrase are look-ups.
+  LogView View() const { return LogView(text, &known); }
+};
+
+// The lines that hold a phrase (ASCII letter case ignored), copied as the log
+// is read: a scan whose every hit reads only its own line can then run over
+// the copies, and the reader need not keep the log. A line runs from the byte
+// after a line feed (or the first byte) to its own line feed. A line longer
+// than `longestLine` bytes, or copies adding up to more than a quarter of the
+// log, give the scan up.
+class PhraseLinesScan : public PartScan {
+ public:
+  // Server log lines stay well below this.
+  static constexpr Pos kLongestLine = Pos{8} << 10;
+
+  explicit PhraseLinesScan(std::string_view phrase, Pos longestLine = kLongestLine)
+      : needle_(phrase), longest_(std::max<Pos>(1, longestLine)) {}
+  // After Finish: the lines in the order of the log, each once, in a few
+  // stretches; nothing when the scan was given up.
+  std::optional<std::vector<CopiedLines>> TakeLines();
+
+  // A hit's line ends at most longestLine - 1 bytes after it. The first line
+  // of a later part is copied at the end from the part's first bytes, which
+  // therefore reach twice as far.
+  Pos Reach() const override { return 2 * longest_; }
+  // The next hit's line, and the line feed before it, lie at most
+  // longestLine bytes before it.
+  Pos KeepFrom(std::size_t part) const override { return std::max(PartStart(part), NextToVisit(part) - longest_); }
+
+ protected:
+  void Visit(std::size_t part, const LogView& view, HitRange range) override;
+  void Started(std::size_t parts, Pos length) override;
+  void Finished(const LogView& buf) override;
+
+ private:
+  // A part's lines, but for the one that starts in an earlier part.
+  struct Part {
+    CopiedLines lines;
+    Pos lastFirst = 0;  // the log positions of the last line copied: its first byte
+    Pos lastEnd = 0;    // and its last
+    Pos lastAt = 0;     // where it starts in `lines.text`
+    std::vector<Pos> firstLineHits;  // the hits on the line that starts earlier
+    Pos firstLineEnd = 0;            // and that line's last position
+  };
+  enum class Found { kLine, kStartsEarlier, kTooLong };
+  // The line around the hit at `hit`, read from `floor` on: its first and
+  // last positions. A line with no line feed between `floor` (not the
+  // buffer's first byte) and the hit starts earlier; `first` is then `floor`.
+  Found LineAround(const LogView& view, Pos hit, Pos floor, Pos& first, Pos& last) const;
+  // Appends view[first..last] to `lines` and returns where it starts there,
+  // unless the copies would grow too big: the scan is then given up, and 0
+  // returned.
+  Pos Copy(CopiedLines& lines, const LogView& view, Pos first, Pos last);
+
+  NoCaseNeedle needle_;
+  Pos longest_;
+  std::size_t most_ = 0;  // the most bytes the copies may take together
+  std::atomic<std::size_t> kept_{0};
+  std::atomic<bool> givenUp_{false};
+  std::vector<Part> parts_;
+  std::vector<CopiedLines> lines_;
+};
+
+// Runs scan(view, range, lines) over each copied line on its own, `range`
+// the line's positions in `view`, the stretches on `threads` side by side,
+// and joins the lines found in order: what the scan finds in the log's lines
+// that hold its hits, as long as each hit reads its own line only. Nothing
+// when a walk of the scan left a line: the scan needs the whole log.
+std::optional<std::vector<std::string>> ScanCopiedLines(const std::vector<CopiedLines>& stretches,
+                                                        const RangeScan& scan,
+                                                        std::size_t threads = ProcessorsToUse());
 
 // The places of several phrases, each found by a PhraseScan of its own, all
 // in one pass over the log.

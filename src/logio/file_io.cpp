@@ -100,12 +100,52 @@ void Prefault(char* dst, std::size_t from, std::size_t to) {
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
+#ifndef MREMAP_DONTUNMAP
+#define MREMAP_DONTUNMAP 4  // Linux 5.7
+#endif
+
+// When nothing but what the scans find is kept: dst is our own page-aligned
+// mapping, and a part's chunk of a few steps takes over the pages of an
+// earlier chunk of the part that every scan is done with, instead of fresh
+// ones. A part's first chunk stays: it holds the bytes the part before reads
+// (and the log's first `headBytes`).
+struct Reuse {
+  bool on = false;
+  std::size_t headBytes = 0;
+  // Where a move failed, one range per part ({0, 0}: none). The kernel may
+  // have unmapped it already, and another mapping may have taken its place:
+  // the part stops there and the range is left alone.
+  std::vector<std::pair<std::size_t, std::size_t>> lost;
+};
+
+// Moves the pages under dst[from, from + n) to dst[to, to + n), a stretch of
+// the same mapping: the bytes come along, and the kernel neither frees, zeroes
+// nor charges a page. The old stretch stays mapped, empty, so that no other
+// mapping can take its place. [from, from + n) must lie in one chunk moved
+// in whole, or in the part of the mapping never moved.
+bool MovePages(char* dst, std::size_t from, std::size_t to, std::size_t n) {
+  return ::mremap(dst + from, n, n, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, dst + to) != MAP_FAILED;
+}
+
+// Whether the kernel moves pages and leaves the old stretch mapped.
+bool CanMovePages() {
+  static const bool can = [] {
+    void* const a = ::mmap(nullptr, 2 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (a == MAP_FAILED) return false;
+    const bool moved = MovePages(static_cast<char*>(a), 0, kPage, kPage);
+    ::munmap(a, 2 * kPage);
+    return moved;
+  }();
+  return can;
+}
+
 // Reads the first `size` bytes of the file into dst, in parts read side by
 // side when the file is big, advancing the scans. Returns how many bytes from
 // the start were read without a gap: a part that came up short (the file was
 // cut) ends the good prefix, whatever the later parts read. Sets `err` on a
 // read error, and `scanned` when every part was read whole.
-std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, int& err, bool& scanned) {
+std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, Reuse& reuse, int& err,
+                       bool& scanned) {
   // A few parts for each thread, none smaller than partBytes, the last one
   // taking the rest; they start on page boundaries. The threads take them in
   // turn: one that the system slows down takes fewer.
@@ -124,16 +164,45 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
     for (PartScan* scan : options.scans) scan->Begin(starts, static_cast<Pos>(size));
   }
 
+  // The bytes at a part's start that the part before reads (its last hits').
+  Pos reach = 1;
+  for (const PartScan* scan : options.scans) reach = std::max(reach, scan->Reach());
+
   std::vector<long long> got(parts, 0);
   // A part is taken in steps: a step's fresh pages are still in the cache
   // when the copy from the file fills them, and its bytes when the scans
   // look at them.
   constexpr std::size_t kStep = 512 * 1024;
+  // Reusing, pages move a chunk of a few steps at a time: each move has the
+  // kernel interrupt the other cores to drop the old addresses (tens of
+  // microseconds on a virtual machine), while a part's first chunks, before
+  // there is one to move, take fresh pages.
+  const std::size_t chunk = std::clamp<std::size_t>(partBytes / (16 * kStep), 1, 8) * kStep;
+  const std::size_t firstChunks = std::max<std::size_t>(reuse.headBytes, static_cast<std::size_t>(reach)) / chunk + 1;
+  if (reuse.on) reuse.lost.assign(parts, {0, 0});
   auto readPart = [&](std::size_t k) {
     const auto [from, to] = spanOf(k);
+    // Reusing: chunks [firstChunks, source) have moved on, the scans are done
+    // with the bytes before `done`, and the pages are in place up to `ready`.
+    std::size_t source = firstChunks;
+    std::size_t done = from;
+    std::size_t ready = from;
     for (std::size_t at = from; at < to; at += kStep) {
       const std::size_t end = std::min(to, at + kStep);
-      Prefault(dst, at, end);
+      if (end > ready) {
+        const std::size_t src = from + source * chunk;
+        if (reuse.on && (at - from) % chunk == 0 && src + chunk <= done) {
+          const std::size_t n = std::min(PageUp(to), at + chunk) - at;
+          if (!MovePages(dst, src, at, n)) {
+            reuse.lost[k] = {at, n};
+            return;  // short: the file is read again, whole
+          }
+          ++source;
+          ready = at + n;
+        } else {
+          Prefault(dst, at, end);
+        }
+      }
       const long long r = ReadSpan(fd, dst, at, end);
       if (r < 0) {
         got[k] = r;
@@ -143,6 +212,11 @@ std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& o
       if (static_cast<std::size_t>(r) < end - at) return;  // the file ends early
       const LogView seen(std::string_view(dst, end));
       for (PartScan* scan : options.scans) scan->Advance(k, seen);
+      if (reuse.on) {
+        std::size_t keep = end;
+        for (const PartScan* scan : options.scans) keep = std::min(keep, static_cast<std::size_t>(scan->KeepFrom(k) - 1));
+        done = std::max(done, keep);
+      }
     }
   };
   RunSideBySide(parts, readPart, threads);
@@ -219,7 +293,8 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
 #if defined(__cpp_lib_string_resize_and_overwrite)
     text.resize_and_overwrite(size + kTailRoom, [&](char* dst, std::size_t n) {
       try {
-        have = ReadPrefix(fd, dst, size, options, err, scanned);
+        Reuse none;
+        have = ReadPrefix(fd, dst, size, options, none, err, scanned);
       } catch (const std::exception&) {
         err = ENOMEM;
       }
@@ -227,7 +302,8 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
     });
 #else
     text.resize(size + kTailRoom);
-    have = ReadPrefix(fd, text.data(), size, options, err, scanned);
+    Reuse none;
+    have = ReadPrefix(fd, text.data(), size, options, none, err, scanned);
 #endif
   } catch (const std::exception&) {
     ::close(fd);
@@ -260,6 +336,67 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
   } else {
     out = std::move(text);
   }
+  return {true, {}, scanned};
+}
+
+FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, std::size_t headBytes,
+                         std::string& head) {
+  std::size_t size = 0;
+  std::string why;
+  const int fd = OpenRegularFile(path, size, why);
+  if (fd < 0) return {false, why};
+  // Room for what the log grows by while it is read; a log that grows more
+  // is left to a whole read.
+  constexpr std::size_t kGrowRoom = std::size_t{1} << 20;
+  const std::size_t room = PageUp(size) + kGrowRoom;
+  void* const mapped = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) {
+    const int e = errno;
+    ::close(fd);
+    return {false, Reason(e)};
+  }
+  char* const dst = static_cast<char*>(mapped);
+  int err = 0;
+  bool scanned = false;
+  std::size_t have = 0;
+  Reuse reuse{CanMovePages(), headBytes, {}};
+  try {
+    have = ReadPrefix(fd, dst, size, options, reuse, err, scanned);
+  } catch (const std::exception&) {
+    err = ENOMEM;
+  }
+  if (err == 0 && scanned) {
+    const long long r = ReadSpan(fd, dst, have, room);
+    if (r < 0) {
+      err = static_cast<int>(-r);
+    } else {
+      have += static_cast<std::size_t>(r);
+      scanned = have < room;
+    }
+  }
+  ::close(fd);
+  if (err == 0 && scanned) {
+    const LogView view(std::string_view(dst, have));
+    try {
+      for (PartScan* scan : options.scans) scan->Finish(view);
+      head.assign(dst, std::min(have, headBytes));
+    } catch (const std::exception&) {
+      err = ENOMEM;
+    }
+  }
+  // The mapping is given back but for where a move failed.
+  std::vector<std::pair<std::size_t, std::size_t>> lost;
+  for (const auto& range : reuse.lost) {
+    if (range.second != 0) lost.push_back(range);
+  }
+  std::sort(lost.begin(), lost.end());
+  std::size_t from = 0;
+  for (const auto& [at, n] : lost) {
+    if (at > from) ::munmap(dst + from, at - from);
+    from = at + n;
+  }
+  if (room > from) ::munmap(dst + from, room - from);
+  if (err != 0) return {false, Reason(err)};
   return {true, {}, scanned};
 }
 

@@ -37,6 +37,18 @@ struct ReadOptions {
 };
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append, const ReadOptions& options);
 
+// Reads the regular file at `path` whole through `options.scans`, as
+// ReadWholeFile does, and ends them (Finish), but keeps only the file's first
+// `headBytes` bytes, in `head`: a few steps of the read take over the pages
+// of bytes that every scan has let go of (`PartScan::KeepFrom`), so the log
+// is read in a few megabytes whatever its size, without the kernel's cost of
+// fresh memory (where the kernel cannot move pages, 5.7 and older, they are
+// fresh). When the file was cut or grew by more than a megabyte while it was
+// read, or a move failed, `scanned` is false and the scans are not ended: the
+// caller reads it whole. Errors as ReadWholeFile.
+FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, std::size_t headBytes,
+                         std::string& head);
+
 // Empties `buffer` and gives its memory back to the system, a big buffer's
 // pages on every processor side by side: one thread alone takes tens of
 // milliseconds to free a log of a gigabyte.

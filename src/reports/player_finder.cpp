@@ -213,6 +213,11 @@ PlayerFinderScan::~PlayerFinderScan() = default;
 
 Pos PlayerFinderScan::Reach() const { return kWindow; }
 
+Pos PlayerFinderScan::KeepFrom(std::size_t part) const {
+  if (part > 0 && !parts_->named.load(std::memory_order_acquire)) return PartStart(part);
+  return NextToVisit(part);
+}
+
 void PlayerFinderScan::Started(std::size_t parts, Pos) {
   parts_ = std::make_unique<Parts>();
   parts_->gathered.resize(parts);

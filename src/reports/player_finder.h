@@ -26,6 +26,7 @@ class PlayerFinderScan : public PartScan {
   // After Finish: the list.
   PlayerList TakePlayers();
   Pos Reach() const override;
+  Pos KeepFrom(std::size_t part) const override;
 
  protected:
   void Visit(std::size_t part, const LogView& view, HitRange range) override;
