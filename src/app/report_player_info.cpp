@@ -74,7 +74,8 @@ void PlayerInfoWindow::Run(const LogView& buf, PlayerList& players, std::string_
   setEnabled(false);
   events_ = ScanPlayerEvents(buf, players, name, progress);
   PlayerInfoCaptions captions = MakePlayerInfoCaptions(events_);
-  for (std::size_t i = 0; i < label2_.size(); ++i) label2_[i]->setText(DisplayText(captions.label2[i]));
+  const std::array<std::string, 6> lines = captions.InOrder();
+  for (std::size_t i = 0; i < label2_.size(); ++i) label2_[i]->setText(DisplayText(lines[i]));
   text1_->setPlainText(DisplayText(captions.weapons));
   victims_ = std::move(captions.victims);
   for (LinesModel* m : models_) {

@@ -51,7 +51,8 @@ int CmdPlayerInfo(const Args& args, Io io) {
   }
   const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, name);
   const PlayerInfoCaptions captions = MakePlayerInfoCaptions(events);
-  PrintLines(io.out, std::vector<std::string>(captions.label2.begin(), captions.label2.end()));
+  const std::array<std::string, 6> lines = captions.InOrder();
+  PrintLines(io.out, std::vector<std::string>(lines.begin(), lines.end()));
   PrintLines(io.out, {captions.weapons});
   PrintIndented(io.out, captions.victims);
   return 0;

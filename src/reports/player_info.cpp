@@ -384,17 +384,17 @@ double LeadingNumber(std::string_view text) {
 
 PlayerInfoCaptions MakePlayerInfoCaptions(const PlayerEvents& ev) {
   PlayerInfoCaptions c;
-  c.label2[2] = ev.lastAddress.empty() ? std::string("IP: Not Found !") : "IP: " + ev.lastAddress;
-  c.label2[0] = ev.names.size() == 1 ? "Name: " : "Names: ";
-  c.label2[1] = ev.userIds.size() == 1 ? "ID:" : "IDs:";
+  c.address = ev.lastAddress.empty() ? std::string("IP: Not Found !") : "IP: " + ev.lastAddress;
+  c.names = ev.names.size() == 1 ? "Name: " : "Names: ";
+  c.ids = ev.userIds.size() == 1 ? "ID:" : "IDs:";
   for (const std::string& id : ev.userIds) {
-    c.label2[1] += " <";
-    c.label2[1] += id;
-    c.label2[1] += '>';
+    c.ids += " <";
+    c.ids += id;
+    c.ids += '>';
   }
-  for (const std::string& name : ev.names) AppendQuoted(c.label2[0], name);
+  for (const std::string& name : ev.names) AppendQuoted(c.names, name);
   for (const std::string& weapon : ev.weapons) AppendQuoted(c.weapons, weapon);
-  c.label2[4] = "Efficiency:";
+  c.efficiency = "Efficiency:";
   if (!ev.damages.empty()) {
     std::int64_t sum = 0;
     for (const std::string& damage : ev.damages) sum = AddDamage(sum, damage);
@@ -402,10 +402,10 @@ PlayerInfoCaptions MakePlayerInfoCaptions(const PlayerEvents& ev) {
     const auto count = static_cast<std::int64_t>(ev.damages.size());
     std::int64_t shown = sum / count;
     if (sum % count != 0 && sum < 0) --shown;
-    c.label2[4] = "Efficiency: " + NumberText(shown) + " %";
+    c.efficiency = "Efficiency: " + NumberText(shown) + " %";
   }
-  c.label2[3] = "Frags: " + NumberText(ev.kills) + "/" + NumberText(ev.deaths);
-  c.label2[5] = ev.lastAction;
+  c.frags = "Frags: " + NumberText(ev.kills) + "/" + NumberText(ev.deaths);
+  c.lastAction = ev.lastAction;
   c.victims = ev.victims;
   return c;
 }

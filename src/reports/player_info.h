@@ -65,10 +65,16 @@ PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::stri
 
 // The player info window as the scan leaves it.
 struct PlayerInfoCaptions {
-  // Label2(0..5): names, user ids, address, frags, efficiency, last action.
-  std::array<std::string, 6> label2;
-  std::string weapons;               // Text1: every weapon, quoted
-  std::vector<std::string> victims;  // List5
+  std::string names;       // "Name: " or "Names: " and every name, quoted
+  std::string ids;         // "ID:" or "IDs:" and every user id
+  std::string address;     // "IP: " and the last address
+  std::string frags;       // "Frags: kills/deaths"
+  std::string efficiency;  // "Efficiency: N %"
+  std::string lastAction;  // "Last Action: ..."
+  std::string weapons;               // every weapon, quoted
+  std::vector<std::string> victims;  // every victim, once
+  // The six captions above the weapons, top to bottom.
+  std::array<std::string, 6> InOrder() const { return {names, ids, address, frags, efficiency, lastAction}; }
 };
 
 // Writes the scan's results into the window's captions: "Name: "/"Names: "
