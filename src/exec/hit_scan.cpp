@@ -16,28 +16,9 @@ HitScan PhraseHitScan(std::string_view phrase, std::function<void(const LogView&
 }
 
 void ScanHits(const LogView& log, const HitScan& scan, HitRange range, Lines& lines, Progress& progress) {
-  Pos p = range.from;
-  if (scan.steps == HitScan::Steps::kHit) {
-    while (true) {
-      progress.Yield();
-      p = scan.next(log, p, range.to);
-      if (p == 0) return;
-      scan.visit(log, p, lines);
-      progress.Show(scan.caption, p);
-      if (progress.Cancelled()) return;
-      p += 1;
-    }
-  }
-  while (p > 0) {
-    progress.Yield();
-    p = scan.next(log, p, range.to);
-    if (p > 0) {
-      scan.visit(log, p, lines);
-      p += 1;
-    }
-    if (progress.Cancelled()) return;
-    progress.Show(scan.caption, p);
-  }
+  ForEachHit(
+      log, range, scan.next, [&](const LogView& view, Pos hit) { scan.visit(view, hit, lines); }, scan.caption,
+      scan.steps, progress);
 }
 
 Lines RunHitScan(const LogView& log, const HitScan& scan, Progress& progress) {

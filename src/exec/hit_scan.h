@@ -31,6 +31,38 @@ struct HitScan {
   enum class Steps { kNextSearch, kHit } steps = Steps::kNextSearch;
 };
 
+// The step loop of every scan: the hits that start in `range`, found one
+// after the other by next(log, from, before) (0: none left) and handed to
+// visit(log, hit), one progress step each as `steps` says. A scan that carries
+// state from hit to hit (a table, the last line of a kind) runs it over the
+// whole log; one whose hits stand alone runs as a HitScan.
+template <class Next, class Visit>
+void ForEachHit(const LogView& log, HitRange range, Next&& next, Visit&& visit, std::string_view caption,
+                HitScan::Steps steps, Progress& progress) {
+  Pos p = range.from;
+  if (steps == HitScan::Steps::kHit) {
+    while (true) {
+      progress.Yield();
+      p = next(log, p, range.to);
+      if (p == 0) return;
+      visit(log, p);
+      progress.Show(caption, p);
+      if (progress.Cancelled()) return;
+      p += 1;
+    }
+  }
+  while (p > 0) {
+    progress.Yield();
+    p = next(log, p, range.to);
+    if (p > 0) {
+      visit(log, p);
+      p += 1;
+    }
+    if (progress.Cancelled()) return;
+    progress.Show(caption, p);
+  }
+}
+
 // A scan of every occurrence of `phrase` (ASCII letter case ignored).
 HitScan PhraseHitScan(std::string_view phrase, std::function<void(const LogView&, Pos, Lines&)> visit,
                       std::string_view caption, HitScan::Steps steps = HitScan::Steps::kNextSearch);
