@@ -3,6 +3,7 @@
 #include <random>
 
 #include "reports/cvars.h"
+#include "reports/name_search_tuning.h"
 #include "reports/player_info.h"
 #include "reports/scores.h"
 #include "reports_test_util.h"

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "reports/name_search_tuning.h"
 #include "text/token.h"
 #include "exec/parallel.h"
 
@@ -309,6 +310,10 @@ PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::stri
   PlayerEventScan(buf, players, ev, tuning).Run(name, progress);
   progress.End();
   return ev;
+}
+
+PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::string_view name, Progress& progress) {
+  return ScanPlayerEvents(buf, players, name, progress, NameSearchTuning{});
 }
 
 namespace {

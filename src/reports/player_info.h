@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/name_blocks.h"
 #include "text/player_list.h"
 #include "exec/progress.h"
 #include "text/log_view.h"
@@ -35,23 +34,6 @@ struct PlayerEvents {
 // to the scan in the view: the names it can reach are then known at once.
 inline constexpr std::string_view kRenamePhrase = "\" changed name to \"";
 
-enum class NameMarks { kNever, kWhenGoingBack, kAtOnce };
-
-// How the scan searches for the tracked name. Every choice gives the same
-// results; the defaults suit any log, and tests change them to take every
-// road on small logs.
-struct NameSearchTuning {
-  // Each name's hits are remembered with the stretch of the buffer they
-  // cover, so a search over a stretch already searched is a look-up.
-  bool remember = true;
-  // The most hits remembered in all; 0: a million, or one per 1024 bytes of
-  // a larger buffer. Past it nothing is remembered any more.
-  std::size_t maxRemembered = 0;
-  // When the blocks of every name a rename line can hand on are marked.
-  NameMarks marks = NameMarks::kWhenGoingBack;
-  Pos blockBytes = QuotedNameBlocks::kBlockBytes;
-};
-
 // Runs the player event scan for `name` without a window: progress set-up
 // (maximum = buffer length), then every double quote followed by the tracked
 // name (letter case ignored) is read as the player's token or as the new name
@@ -61,7 +43,7 @@ struct NameSearchTuning {
 // to `players` (once). Caption "Analizing Info." + position after each step;
 // a cancel keeps what was collected. Ends with the progress end.
 PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::string_view name,
-                              Progress& progress = NoProgress(), const NameSearchTuning& tuning = {});
+                              Progress& progress = NoProgress());
 
 // The player info window as the scan leaves it.
 struct PlayerInfoCaptions {
