@@ -19,6 +19,12 @@ namespace {
 constexpr Pos kWindow = 80;     // characters from the line feed
 constexpr Pos kQuoteAt = 27;    // the token's opening quote, counted from the line feed
 constexpr Pos kNameAt = 28;     // the first character of the name
+// The previous name before the first line: a text no log holds, so that the
+// first line is always read.
+constexpr std::string_view kNoPreviousName = "oadjio4321";
+// The previous name a blank name leaves while the list is empty: another
+// text no log holds, so that the next line is read too.
+constexpr std::string_view kAfterBlankName = "uauiweuo1122";
 }  // namespace
 
 namespace {
@@ -66,11 +72,7 @@ class KnownNames {
 std::optional<std::string_view> NameOfLine(std::string_view window) {
   const LogView view(window);
   const Pos lineEnd = view.FindChar('\n', kNameAt);
-  const LogView line(view.Mid(1, lineEnd == 0 ? kWindow : lineEnd - 1));
-  for (Pos lt = line.FindChar('<', kNameAt); lt != 0; lt = line.FindChar('<', lt + 1)) {
-    if (IsDigit(line.At(lt + 1))) return view.Range(kNameAt, lt - 1);
-  }
-  return std::nullopt;
+  return NameUpToUserId(view.Range(kNameAt, lineEnd == 0 ? kWindow : lineEnd - 1));
 }
 
 // A line whose name is not in the list: adds the name and makes it the
@@ -79,7 +81,7 @@ void AddNameOfLine(std::string_view window, PlayerList& players, std::string& pr
   const std::optional<std::string_view> name = NameOfLine(window);
   if (!name) return;
   if (TrimBlanks(*name).empty()) {
-    previous = players.empty() ? std::string("uauiweuo1122") : players.at(0);
+    previous = players.empty() ? std::string(kAfterBlankName) : players.at(0);
   } else {
     std::string added(*name);
     players.Add(added);
@@ -134,7 +136,7 @@ void ForEachNameText(const LogView& buf, HitRange range, Progress& progress, Vis
 
 // The finder's state from one line to the next.
 struct FinderState {
-  std::string previous = "oadjio4321";
+  std::string previous = std::string(kNoPreviousName);
   std::size_t compareLength = 0;
   KnownNames known;
 };

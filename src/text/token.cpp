@@ -52,6 +52,13 @@ TokenParts TokenAt(const LogView& buf, Pos closeQuote, int lane) {
   return PartsFromTags(token, static_cast<std::size_t>(at - first));
 }
 
+std::optional<std::string_view> NameUpToUserId(std::string_view text) {
+  for (std::size_t lt = text.find('<'); lt != std::string_view::npos; lt = text.find('<', lt + 1)) {
+    if (lt + 1 < text.size() && IsDigit(text[lt + 1])) return text.substr(0, lt);
+  }
+  return std::nullopt;
+}
+
 std::string_view TeamOfToken(std::string_view token) {
   if (EndsWith(token, "<>")) return "";
   if (EndsWith(token, "<CT>")) return "CT";

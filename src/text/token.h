@@ -8,6 +8,7 @@
 // before that the user id. The name is everything before the user id's "<".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ TokenParts SplitTokenText(std::string_view token);
 // it uses lanes `lane` to `lane` + 2, so callers that split two tokens per hit
 // give them lanes 0 and 4.
 TokenParts TokenAt(const LogView& buf, Pos closeQuote, int lane = 0);
+
+// The player finder's name rule, read from the front of a line's name text:
+// the name runs up to the first "<" that a digit follows (the user id's "<";
+// no name holds a "<" followed by a digit). None when the text has no such "<".
+std::optional<std::string_view> NameUpToUserId(std::string_view text);
 
 // The team ending of a token: "" for "<>" and unknown endings, else CT,
 // TERRORIST or SPECTATOR (compared exactly).
