@@ -1,45 +1,7 @@
+// The desktop state.
 #include "app/app_state.h"
 
-#include <algorithm>
-
-#include "exec/parallel.h"
-
 namespace quillet {
-
-std::string& AppState::BufferToFill() {
-  places_.clear();
-  tried_.clear();
-  encoding_.reset();
-  return buffer_;
-}
-
-LogEncoding AppState::Encoding() {
-  if (!encoding_) encoding_ = EncodingOf(buffer_);
-  return *encoding_;
-}
-
-void AppState::DropBuffer() {
-  std::string& buffer = BufferToFill();
-  buffer.clear();
-  buffer.shrink_to_fit();
-}
-
-LogView AppState::ViewFor(std::span<const std::string_view> phrases) {
-  // The phrases not looked for yet, all in one pass over the buffer.
-  PhraseScans scans;
-  for (const std::string_view phrase : phrases) {
-    std::string folded = FoldedText(phrase);
-    if (folded.empty() || places_.size() + scans.size() >= kMostPhrases ||
-        std::find(tried_.begin(), tried_.end(), folded) != tried_.end()) {
-      continue;
-    }
-    tried_.push_back(std::move(folded));
-    scans.Add(phrase);
-  }
-  if (scans.size() > 0) RunScans(LogView(buffer_), scans.Scans());
-  scans.TakeInto(places_);
-  return View();
-}
 
 void AppState::ResetForOpen() {
   DropBuffer();

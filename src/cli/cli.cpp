@@ -38,14 +38,8 @@ int UsageError(Io io, const std::string& message) {
   return 2;
 }
 
-// A log of hundreds of megabytes is freed on every processor.
-LoadedLog::~LoadedLog() { ReleaseSideBySide(buffer); }
-
 std::optional<std::string> LoadedLog::ArgumentBytes(std::string_view argument) {
-  return ArgumentAsLogBytes(argument, [this] {
-    if (!encoding) encoding = EncodingOf(buffer);
-    return *encoding;
-  });
+  return ArgumentAsLogBytes(argument, [this] { return log.Encoding(); });
 }
 
 int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
@@ -66,8 +60,10 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
   };
   // What the ended scans found; the players only in a valid log.
   auto takeFound = [&] {
-    phraseScans.TakeInto(log.hits);
-    if (scans.encoding) log.encoding = utf8.Encoding();
+    std::vector<KnownHits> places;
+    phraseScans.TakeInto(places);
+    for (KnownHits& found : places) log.log.AddPlaces(std::move(found));
+    if (scans.encoding) log.log.SetEncoding(utf8.Encoding());
     if (scans.players && log.header.valid) log.players = finder.TakePlayers();
   };
 
@@ -94,9 +90,9 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
     }
   }
 
-  const FileResult r = ReadWholeFile(path, log.buffer, false, options);
+  const FileResult r = ReadWholeFile(path, log.log.BytesToFill(), false, options);
   if (!r.ok) return cannotRead(r);
-  const LogView view(log.buffer);
+  const LogView view(log.Bytes());
   log.header = ReadLogHeader(view);
   // A part cut short (the file changed meanwhile) leaves the scans to run again.
   auto finish = [&](PartScan& scan) {
@@ -134,7 +130,7 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
     if (const int rc = LoadCheckedLog(path, log, io, through); rc != 0) return rc;
     const std::optional<HitScan> scan = ready(log);
     if (!scan) return 0;
-    if (!log.buffer.empty()) {
+    if (!log.Bytes().empty()) {
       lines = RunHitScan(log.View(), *scan);  // read whole after all
       return 0;
     }

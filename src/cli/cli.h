@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "logio/header.h"
+#include "logio/log.h"
 #include "logio/encoding.h"
 #include "text/player_list.h"
 #include "exec/hit_scan.h"
@@ -36,17 +37,12 @@ int UsageError(Io io, const std::string& message);
 // header, and (when asked for) its player list and the places of the phrases
 // its scans look for.
 struct LoadedLog {
-  LoadedLog() = default;
-  LoadedLog(const LoadedLog&) = delete;
-  LoadedLog& operator=(const LoadedLog&) = delete;
-  ~LoadedLog();
-  std::string buffer;
+  Log log;  // the places and encoding found while reading are kept there
   LogHeader header;
   PlayerList players;
-  std::vector<KnownHits> hits;
-  std::optional<LogEncoding> encoding;  // found while reading when asked for, else when first needed
-  // The buffer as the scans see it: their searches for the listed phrases are look-ups.
-  LogView View() const { return LogView(buffer, &hits); }
+  const std::string& Bytes() const { return log.Bytes(); }
+  // The bytes as the scans see them: their searches for the listed phrases are look-ups.
+  LogView View() const { return log.View(); }
   // A command-line argument as bytes of this log (typed text in the log's encoding).
   std::optional<std::string> ArgumentBytes(std::string_view argument);
 };

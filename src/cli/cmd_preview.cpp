@@ -85,7 +85,7 @@ int CmdPreview(const Args& args, Io io) {
   // The word is typed text, looked for in the log's encoding; a character the
   // log cannot hold occurs nowhere.
   const auto bytes = log.ArgumentBytes(word);
-  PreviewResult r = PreviewLog(LogView(log.buffer), bytes.value_or(std::string()), a.mode, NoProgress());
+  PreviewResult r = PreviewLog(LogView(log.Bytes()), bytes.value_or(std::string()), a.mode, NoProgress());
   if (!bytes) r.wordAnswer = "Word Exists?: NO";
   std::vector<std::string> lines;
   lines.push_back(r.characters);
