@@ -209,7 +209,7 @@ std::vector<std::string_view> TimeWindowPiecesInOrder(std::string_view buffer, c
   if (!from) return pieces;
   const std::size_t begin = from->start == first->start ? 0 : from->start;
   const std::optional<TimedLine> past = FirstTimedLineFrom(buffer, window.until, true);
-  const std::size_t end = past ? past->start : buffer.size();
+  const std::size_t end = !past ? buffer.size() : past->start == first->start ? 0 : past->start;
   if (begin >= end) return pieces;
   pieces.push_back(buffer.substr(begin, end - begin));
   AddLeadingLineFeed(buffer, pieces);
