@@ -46,27 +46,21 @@ void OrderCheck(benchmark::State& state) {
   state.counters["in_order"] = inOrder ? 1 : 0;
 }
 
-void WindowByScan(benchmark::State& state) {
+// The bytes of the window's pieces, each found by `cut`.
+template <typename Cut>
+void Window(benchmark::State& state, Cut cut) {
   const quillet::TimeWindow window = MiddleThird(BenchLog());
   std::size_t kept = 0;
   RunOverLog(state, [&](const std::string& text) {
     kept = 0;
-    for (const std::string_view piece : quillet::TimeWindowPieces(text, window)) kept += piece.size();
+    for (const std::string_view piece : cut(text, window)) kept += piece.size();
     benchmark::DoNotOptimize(kept);
   });
   state.counters["kept_bytes"] = static_cast<double>(kept);
 }
 
-void WindowByBisection(benchmark::State& state) {
-  const quillet::TimeWindow window = MiddleThird(BenchLog());
-  std::size_t kept = 0;
-  RunOverLog(state, [&](const std::string& text) {
-    kept = 0;
-    for (const std::string_view piece : quillet::TimeWindowPiecesInOrder(text, window)) kept += piece.size();
-    benchmark::DoNotOptimize(kept);
-  });
-  state.counters["kept_bytes"] = static_cast<double>(kept);
-}
+void WindowByScan(benchmark::State& state) { Window(state, quillet::TimeWindowPieces); }
+void WindowByBisection(benchmark::State& state) { Window(state, quillet::TimeWindowPiecesInOrder); }
 
 }  // namespace
 

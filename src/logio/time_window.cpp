@@ -62,6 +62,31 @@ std::optional<LogTime> TimeAt(std::string_view buffer, std::size_t start) {
   return LineTime(buffer.substr(start, std::min(kLineTimePrefixBytes, buffer.size() - start)));
 }
 
+// The times of lines read one after another. A line whose prefix is the
+// last timed line's, byte for byte, has its time: most lines of a log share
+// their second with the line before.
+class LineTimes {
+ public:
+  explicit LineTimes(std::string_view buffer) : buffer_(buffer) {}
+  std::optional<LogTime> At(std::size_t start) {
+    if (last_ != nullptr && buffer_.size() - start >= kLineTimePrefixBytes &&
+        std::memcmp(buffer_.data() + start, last_, kLineTimePrefixBytes) == 0) {
+      return lastTime_;
+    }
+    const std::optional<LogTime> time = TimeAt(buffer_, start);
+    if (time) {
+      last_ = buffer_.data() + start;
+      lastTime_ = *time;
+    }
+    return time;
+  }
+
+ private:
+  std::string_view buffer_;
+  const char* last_ = nullptr;
+  LogTime lastTime_ = 0;
+};
+
 struct TimedLine {
   std::size_t start = 0;
   LogTime time = 0;
@@ -146,11 +171,12 @@ std::vector<std::string_view> TimeWindowPieces(std::string_view buffer, const Ti
   const std::optional<TimedLine> first = NextTimedLine(buffer, 0);
   if (!first) return pieces;
   LogTime time = first->time;
+  LineTimes times(buffer);
   std::size_t runStart = 0;
   bool inRun = false;
   for (std::size_t start = 0; start < buffer.size();) {
     const std::size_t end = LineEnd(buffer, start);
-    if (const auto own = TimeAt(buffer, start)) time = *own;
+    if (const auto own = times.At(start)) time = *own;
     const bool keep = time >= window.since && time <= window.until;
     if (keep && !inRun) runStart = start;
     if (!keep && inRun) pieces.push_back(buffer.substr(runStart, start - runStart));
@@ -176,10 +202,11 @@ bool TimedLinesInOrder(std::string_view buffer, unsigned threads) {
       ranges.size(),
       [&](std::size_t i) {
         Part& part = parts[i];
+        LineTimes times(buffer);
         const std::size_t to = static_cast<std::size_t>(ranges[i].to - 1);
         for (std::size_t start = LineStartFrom(buffer, static_cast<std::size_t>(ranges[i].from - 1)); start < to;
              start = LineEnd(buffer, start)) {
-          const auto time = TimeAt(buffer, start);
+          const auto time = times.At(start);
           if (!time) continue;
           if (part.last && *time < *part.last) {
             part.inOrder = false;
