@@ -92,9 +92,11 @@ struct TimedLine {
   LogTime time = 0;
 };
 
-// The first timed line that starts at or after `offset`.
-std::optional<TimedLine> NextTimedLine(std::string_view buffer, std::size_t offset) {
-  for (std::size_t start = LineStartFrom(buffer, offset); start < buffer.size(); start = LineEnd(buffer, start)) {
+// The first timed line that starts at or after `offset` and before `limit`.
+std::optional<TimedLine> NextTimedLine(std::string_view buffer, std::size_t offset,
+                                       std::size_t limit = std::string_view::npos) {
+  limit = std::min(limit, buffer.size());
+  for (std::size_t start = LineStartFrom(buffer, offset); start < limit; start = LineEnd(buffer, start)) {
     if (const auto time = TimeAt(buffer, start)) return TimedLine{start, *time};
   }
   return std::nullopt;
@@ -108,17 +110,22 @@ std::optional<TimedLine> FirstTimedLineFrom(std::string_view buffer, LogTime bou
   const auto qualifies = [&](const TimedLine& line) { return after ? line.time > bound : line.time >= bound; };
   const std::optional<TimedLine> first = NextTimedLine(buffer, 0);
   if (!first || qualifies(*first)) return first;
-  std::size_t lo = 0, hi = buffer.size();  // from lo the next timed line does not qualify, from hi it does
+  // From lo the next timed line does not qualify; from hi it is hiLine, which does (or there is none).
+  std::size_t lo = 0, hi = buffer.size();
+  std::optional<TimedLine> hiLine;
   while (hi - lo > 1) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    const std::optional<TimedLine> line = NextTimedLine(buffer, mid);
+    // A walk that reaches hi would go on to hiLine: it stops there, so a long
+    // stretch without a timed line is walked over about once in all.
+    const std::optional<TimedLine> line = NextTimedLine(buffer, mid, hi);
     if (!line || qualifies(*line)) {
       hi = mid;
+      if (line) hiLine = line;
     } else {
       lo = line->start;  // every offset up to its start leads to the same line
     }
   }
-  return NextTimedLine(buffer, hi);
+  return hiLine;
 }
 
 // A line feed goes before the first piece when it does not start the buffer:
