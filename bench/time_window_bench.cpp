@@ -40,7 +40,8 @@ quillet::TimeWindow MiddleThird(const std::string& text) {
 void OrderCheck(benchmark::State& state) {
   bool inOrder = false;
   RunOverLog(state, [&](const std::string& text) {
-    inOrder = quillet::TimedLinesInOrder(text, static_cast<unsigned>(state.range(0)));
+    const auto threads = static_cast<std::size_t>(state.range(0));
+    inOrder = quillet::TimedLinesInOrder(text, threads == 0 ? quillet::ProcessorsToUse() : threads);
     benchmark::DoNotOptimize(inOrder);
   });
   state.counters["in_order"] = inOrder ? 1 : 0;

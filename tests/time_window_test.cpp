@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "logio/time_window.h"
+#include "scan_as_read.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -62,17 +63,39 @@ std::string Joined(const std::vector<std::string_view>& pieces) {
   return s;
 }
 
+// The order as a scan in parts finds it, the parts' bytes coming in as a
+// read brings them.
+bool InOrderAsRead(const std::string& buffer, std::mt19937& random) {
+  std::vector<Pos> starts = {1};
+  for (Pos p = 1 + static_cast<Pos>(random() % 40); p <= static_cast<Pos>(buffer.size()); p += 1 + static_cast<Pos>(random() % 60)) {
+    starts.push_back(p);
+  }
+  TimeOrderScan scan;
+  test::ScanAsRead(scan, buffer, buffer.size(), starts, [&](std::size_t n) { return random() % n; });
+  return scan.Span().inOrder;
+}
+
+// Every road to the order gives the plain order.
+void ExpectEveryOrderCheckAgrees(const std::string& buffer, std::mt19937& random) {
+  const bool inOrder = ReferenceInOrder(buffer);
+  EXPECT_EQ(TimedLinesInOrder(buffer, 1), inOrder);
+  EXPECT_EQ(TimedLinesInOrder(buffer, 3, 1 + static_cast<Pos>(random() % 64)), inOrder);
+  EXPECT_EQ(InOrderAsRead(buffer, random), inOrder);
+}
+
 // Every road to the window gives the plain rule's bytes.
-void ExpectEveryCutAgrees(const std::string& buffer, const TimeWindow& window, unsigned threads = 1) {
+void ExpectEveryCutAgrees(const std::string& buffer, const TimeWindow& window) {
   const std::string expected = ReferenceCut(buffer, window);
   EXPECT_EQ(Joined(TimeWindowPieces(buffer, window)), expected);
   const bool inOrder = ReferenceInOrder(buffer);
-  EXPECT_EQ(TimedLinesInOrder(buffer, threads), inOrder);
   if (inOrder) {
     EXPECT_EQ(Joined(TimeWindowPiecesInOrder(buffer, window)), expected);
   }
   std::string cut = buffer;
-  CutToTimeWindow(cut, window, threads);
+  CutToTimeWindow(cut, window);
+  EXPECT_EQ(cut, expected);
+  cut = buffer;
+  CutToTimeWindow(cut, window, inOrder);
   EXPECT_EQ(cut, expected);
 }
 
@@ -193,10 +216,12 @@ TEST(TimeWindow, Ends) {
       {"jumps back, late", jumps, Window(At(16, 0, 5), kNone), "\n" + l2 + back2 + l4},
       {"jumps back, one second", jumps, Window(At(16, 0, 5), At(16, 0, 5)), "\n" + back2},
   };
+  std::mt19937 random(7);
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
     EXPECT_EQ(ReferenceCut(tc.buffer, tc.window), tc.expected);
     ExpectEveryCutAgrees(tc.buffer, tc.window);
+    ExpectEveryOrderCheckAgrees(tc.buffer, random);
   }
 }
 
@@ -263,6 +288,7 @@ TEST(TimeWindow, EveryCutAgreesWithThePlainRule) {
   }
   for (std::size_t b = 0; b < buffers.size(); ++b) {
     SCOPED_TRACE("buffer " + std::to_string(b));
+    ExpectEveryOrderCheckAgrees(buffers[b], random);
     for (int w = 0; w < 60; ++w) {
       const TimeWindow window = b < 8 ? windowNear(buffers[b])
                                       : Window(random() % 3 ? At(16, 0, static_cast<int>(random() % 8)) : kNone,
@@ -297,7 +323,7 @@ TEST(TimeWindow, OrderCheckSideBySide) {
     EXPECT_EQ(Joined(TimeWindowPieces(jumped, window)), ReferenceCut(jumped, window));
   }
   std::string cut = big;
-  CutToTimeWindow(cut, window, 4);
+  CutToTimeWindow(cut, window);
   EXPECT_EQ(cut, expected);
 }
 

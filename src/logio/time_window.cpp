@@ -1,6 +1,7 @@
 #include "logio/time_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "shell/parallel.h"
@@ -67,25 +68,31 @@ std::optional<LogTime> TimeAt(std::string_view buffer, std::size_t start) {
 // their second with the line before.
 class LineTimes {
  public:
-  explicit LineTimes(std::string_view buffer) : buffer_(buffer) {}
-  std::optional<LogTime> At(std::size_t start) {
-    if (last_ != nullptr && buffer_.size() - start >= kLineTimePrefixBytes &&
-        std::memcmp(buffer_.data() + start, last_, kLineTimePrefixBytes) == 0) {
+  std::optional<LogTime> At(std::string_view buffer, std::size_t start) {
+    if (known_ && buffer.size() - start >= kLineTimePrefixBytes &&
+        std::memcmp(buffer.data() + start, last_.data(), kLineTimePrefixBytes) == 0) {
       return lastTime_;
     }
-    const std::optional<LogTime> time = TimeAt(buffer_, start);
+    const std::optional<LogTime> time = TimeAt(buffer, start);
     if (time) {
-      last_ = buffer_.data() + start;
+      std::memcpy(last_.data(), buffer.data() + start, kLineTimePrefixBytes);
       lastTime_ = *time;
+      known_ = true;
     }
     return time;
   }
 
  private:
-  std::string_view buffer_;
-  const char* last_ = nullptr;
+  std::array<char, kLineTimePrefixBytes> last_{};
   LogTime lastTime_ = 0;
+  bool known_ = false;
 };
+
+void AddTime(TimedSpan& span, LogTime time) {
+  if (span.last && time < *span.last) span.inOrder = false;
+  if (!span.first) span.first = time;
+  span.last = time;
+}
 
 struct TimedLine {
   std::size_t start = 0;
@@ -178,12 +185,12 @@ std::vector<std::string_view> TimeWindowPieces(std::string_view buffer, const Ti
   const std::optional<TimedLine> first = NextTimedLine(buffer, 0);
   if (!first) return pieces;
   LogTime time = first->time;
-  LineTimes times(buffer);
+  LineTimes times;
   std::size_t runStart = 0;
   bool inRun = false;
   for (std::size_t start = 0; start < buffer.size();) {
     const std::size_t end = LineEnd(buffer, start);
-    if (const auto own = times.At(start)) time = *own;
+    if (const auto own = times.At(buffer, start)) time = *own;
     const bool keep = time >= window.since && time <= window.until;
     if (keep && !inRun) runStart = start;
     if (!keep && inRun) pieces.push_back(buffer.substr(runStart, start - runStart));
@@ -195,41 +202,46 @@ std::vector<std::string_view> TimeWindowPieces(std::string_view buffer, const Ti
   return pieces;
 }
 
-bool TimedLinesInOrder(std::string_view buffer, unsigned threads) {
-  const std::size_t useThreads = threads == 0 ? ProcessorsToUse() : threads;
-  const std::vector<HitRange> ranges = CutIntoRanges(LogView(buffer), useThreads * kRangesPerThread);
-  // Each range: its lines that start in it are in order, and the first and
-  // last of their times; the ranges then join in order.
-  struct Part {
-    bool inOrder = true;
-    std::optional<LogTime> first, last;
-  };
-  std::vector<Part> parts(ranges.size());
-  RunSideBySide(
-      ranges.size(),
-      [&](std::size_t i) {
-        Part& part = parts[i];
-        LineTimes times(buffer);
-        const std::size_t to = static_cast<std::size_t>(ranges[i].to - 1);
-        for (std::size_t start = LineStartFrom(buffer, static_cast<std::size_t>(ranges[i].from - 1)); start < to;
-             start = LineEnd(buffer, start)) {
-          const auto time = times.At(start);
-          if (!time) continue;
-          if (part.last && *time < *part.last) {
-            part.inOrder = false;
-            return;
-          }
-          if (!part.first) part.first = time;
-          part.last = time;
-        }
-      },
-      useThreads);
-  std::optional<LogTime> last;
-  for (const Part& part : parts) {
-    if (!part.inOrder || (last && part.first && *part.first < *last)) return false;
-    if (part.last) last = part.last;
+TimedSpan JoinTimedSpans(const std::vector<TimedSpan>& spans) {
+  TimedSpan all;
+  for (const TimedSpan& span : spans) {
+    if (!span.inOrder) all.inOrder = false;
+    if (span.first) AddTime(all, *span.first);
+    if (span.last) AddTime(all, *span.last);
   }
-  return true;
+  return all;
+}
+
+void TimeOrderScan::Started(std::size_t parts, Pos) { parts_.assign(parts, {}); }
+
+void TimeOrderScan::Visit(std::size_t part, const LogView& view, HitRange range) {
+  TimedSpan& span = parts_[part];
+  if (!span.inOrder) return;
+  const std::string_view text = view.text();
+  LineTimes times;
+  const auto add = [&](std::size_t start) {
+    if (const auto time = times.At(text, start)) AddTime(span, *time);
+  };
+  if (range.from == 1) add(0);
+  const auto to = static_cast<std::size_t>(range.to - 1);
+  for (auto at = static_cast<std::size_t>(range.from - 1); at < to; ++at) {
+    const void* lf = std::memchr(text.data() + at, '\n', to - at);
+    if (lf == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+    add(at + 1);
+    if (!span.inOrder) return;
+  }
+}
+
+void TimeOrderScan::Finished(const LogView&) {
+  span_ = JoinTimedSpans(parts_);
+  parts_.clear();
+}
+
+bool TimedLinesInOrder(std::string_view buffer, std::size_t threads, Pos minBytes) {
+  TimeOrderScan scan;
+  RunScans(LogView(buffer), {&scan}, threads, minBytes);
+  return scan.Span().inOrder;
 }
 
 std::vector<std::string_view> TimeWindowPiecesInOrder(std::string_view buffer, const TimeWindow& window) {
@@ -250,9 +262,10 @@ std::vector<std::string_view> TimeWindowPiecesInOrder(std::string_view buffer, c
   return pieces;
 }
 
-void CutToTimeWindow(std::string& buffer, const TimeWindow& window, unsigned threads) {
+void CutToTimeWindow(std::string& buffer, const TimeWindow& window, std::optional<bool> inOrder) {
+  if (!inOrder) inOrder = TimedLinesInOrder(buffer);
   const std::vector<std::string_view> pieces =
-      TimedLinesInOrder(buffer, threads) ? TimeWindowPiecesInOrder(buffer, window) : TimeWindowPieces(buffer, window);
+      *inOrder ? TimeWindowPiecesInOrder(buffer, window) : TimeWindowPieces(buffer, window);
   // The pieces stand in order, each at or after where it goes: moving each
   // to the front end never overwrites a piece not yet moved.
   std::size_t size = 0;

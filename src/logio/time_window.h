@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/parallel.h"
+
 namespace quillet {
 
 // A moment as one number that orders as (year, month, day, hour, minute,
@@ -58,10 +60,42 @@ struct TimeWindow {
 // `buffer`, in order, whose bytes one after another are the window's buffer.
 std::vector<std::string_view> TimeWindowPieces(std::string_view buffer, const TimeWindow& window);
 
-// True when the timed lines' times never go down from one timed line to the
-// next (the common case: a clock that never jumps back). One pass, side by
-// side over `threads` parts (0: one per processor).
-bool TimedLinesInOrder(std::string_view buffer, unsigned threads = 0);
+// What the order of the timed lines of a stretch of the buffer is: whether
+// their times never go down from one timed line to the next (the common
+// case: a clock that never jumps back), and the first and last of them.
+struct TimedSpan {
+  bool inOrder = true;
+  std::optional<LogTime> first, last;
+};
+
+// The span of stretches that follow one another (the parts of a buffer, or
+// the files of a set, whose joins start no line and end none), from theirs.
+TimedSpan JoinTimedSpans(const std::vector<TimedSpan>& spans);
+
+// The timed lines' order, found part by part: while the log is read, or
+// side by side over a buffer. A hit is a line feed (and the buffer's first
+// byte), and reads the line after it up to its time.
+class TimeOrderScan : public PartScan {
+ public:
+  // After Finish: the buffer's span.
+  TimedSpan Span() const { return span_; }
+
+  Pos Reach() const override { return static_cast<Pos>(kLineTimePrefixBytes) + 1; }
+  Pos KeepFrom(std::size_t part) const override { return NextToVisit(part); }
+
+ protected:
+  void Visit(std::size_t part, const LogView& view, HitRange range) override;
+  void Started(std::size_t parts, Pos length) override;
+  void Finished(const LogView& buf) override;
+
+ private:
+  std::vector<TimedSpan> parts_;
+  TimedSpan span_;
+};
+
+// True when the buffer's timed lines are in order: a TimeOrderScan side by side.
+bool TimedLinesInOrder(std::string_view buffer, std::size_t threads = ProcessorsToUse(),
+                       Pos minBytes = kMinRangeBytes);
 
 // The window's pieces of a buffer whose timed lines are in order
 // (TimedLinesInOrder): the kept lines are one stretch, whose ends are found
@@ -70,7 +104,9 @@ bool TimedLinesInOrder(std::string_view buffer, unsigned threads = 0);
 std::vector<std::string_view> TimeWindowPiecesInOrder(std::string_view buffer, const TimeWindow& window);
 
 // Cuts `buffer` down to the window's buffer in place (no second copy of the
-// log): by the bisection when the timed lines are in order, else by a scan.
-void CutToTimeWindow(std::string& buffer, const TimeWindow& window, unsigned threads = 0);
+// log): by the bisection when its timed lines are in order, else by a scan.
+// `inOrder` tells their order when it is known (a TimeOrderScan that ran
+// while the log was read); else it is found first.
+void CutToTimeWindow(std::string& buffer, const TimeWindow& window, std::optional<bool> inOrder = std::nullopt);
 
 }  // namespace quillet
