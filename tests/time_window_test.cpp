@@ -302,24 +302,25 @@ TEST(TimeWindow, EveryCutAgreesWithThePlainRule) {
 // A buffer cut into parts for the order check side by side: a jump back
 // anywhere, at a part's edge too, is seen.
 TEST(TimeWindow, OrderCheckSideBySide) {
-  // Five days of a line a second, about 40 MB: several parts of 8 MB.
+  // Two days of a line a second, about 16 MB, in parts of 256 KB.
   std::string big;
   char line[96];
-  for (int day = 18; day < 23; ++day) {
+  for (int day = 18; day < 20; ++day) {
     for (int second = 0; second < 86400; ++second) {
       std::snprintf(line, sizeof line, "L 10/%02d/2007 - %02d:%02d:%02d: an event line of some length, as servers write\n",
                     day, second / 3600, second / 60 % 60, second % 60);
       big += line;
     }
   }
-  EXPECT_TRUE(TimedLinesInOrder(big, 4));
-  const TimeWindow window = Window(At(5, 0, 30, 19), At(7, 0, 0, 21));
+  constexpr Pos kPart = Pos{1} << 18;
+  EXPECT_TRUE(TimedLinesInOrder(big, 4, kPart));
+  const TimeWindow window = Window(At(5, 0, 30, 18), At(7, 0, 0, 19));
   const std::string expected = ReferenceCut(big, window);
-  for (const std::size_t at : {std::size_t{1} << 20, big.size() / 2, big.size() - 3}) {
+  for (const std::size_t at : {std::size_t{kPart}, std::size_t{3 * kPart + 1}, big.size() / 2, big.size() - 3}) {
     std::string jumped = big;
     const std::size_t lineStart = jumped.rfind('\n', at) + 1;
-    jumped.replace(lineStart + 15, 8, "00:00:00");  // this line's clock back to midnight
-    EXPECT_FALSE(TimedLinesInOrder(jumped, 4)) << at;
+    jumped.replace(lineStart + 5, 2, "17");  // this line's clock a day back
+    EXPECT_FALSE(TimedLinesInOrder(jumped, 4, kPart)) << at;
     EXPECT_EQ(Joined(TimeWindowPieces(jumped, window)), ReferenceCut(jumped, window));
   }
   std::string cut = big;
