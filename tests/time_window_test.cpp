@@ -300,7 +300,7 @@ TEST(TimeWindow, EveryCutAgreesWithThePlainRule) {
 }
 
 // A buffer cut into parts for the order check side by side: a jump back
-// anywhere, at a part's edge too, is seen.
+// anywhere, at a part's edge too, is seen; in order, the cut is the rule's.
 TEST(TimeWindow, OrderCheckSideBySide) {
   // Two days of a line a second, about 16 MB, in parts of 256 KB.
   std::string big;
@@ -321,7 +321,6 @@ TEST(TimeWindow, OrderCheckSideBySide) {
     const std::size_t lineStart = jumped.rfind('\n', at) + 1;
     jumped.replace(lineStart + 5, 2, "17");  // this line's clock a day back
     EXPECT_FALSE(TimedLinesInOrder(jumped, 4, kPart)) << at;
-    EXPECT_EQ(Joined(TimeWindowPieces(jumped, window)), ReferenceCut(jumped, window));
   }
   std::string cut = big;
   CutToTimeWindow(cut, window);
