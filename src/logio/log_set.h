@@ -37,7 +37,7 @@ struct LogSetFile {
   std::string path;
   std::size_t offset = 0;  // 0-based start of its bytes in the buffer
   std::size_t size = 0;    // its bytes, without a line feed added after it
-  LogHeader header;        // its own header (always valid in a set)
+  LogHeader header;        // its own header (valid but for a single file)
 };
 
 // A file left out of the set: its path and why.
