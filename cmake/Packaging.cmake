@@ -89,14 +89,13 @@ include(CPack)
 
 if(QUILLET_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  set(check ${CMAKE_SOURCE_DIR}/tests/packaging/check_packaging.py)
-  set(cli $<TARGET_FILE:quillet-cli>)
-  add_test(NAME packaging_install COMMAND Python3::Interpreter ${check} install ${CMAKE_BINARY_DIR}
+  set(QUILLET_PACKAGING_CHECK ${CMAKE_SOURCE_DIR}/tests/packaging/check_packaging.py)
+  add_test(NAME packaging_install COMMAND Python3::Interpreter ${QUILLET_PACKAGING_CHECK} install ${CMAKE_BINARY_DIR}
     ${PROJECT_VERSION} $<$<TARGET_EXISTS:quillet>:--desktop>)
-  add_test(NAME packaging_desktop_entry COMMAND Python3::Interpreter ${check} desktop-entry
+  add_test(NAME packaging_desktop_entry COMMAND Python3::Interpreter ${QUILLET_PACKAGING_CHECK} desktop-entry
     ${QUILLET_PACKAGING_DIR}/quillet.desktop)
-  add_test(NAME packaging_manual COMMAND Python3::Interpreter ${check} manual ${cli}
+  add_test(NAME packaging_manual COMMAND Python3::Interpreter ${QUILLET_PACKAGING_CHECK} manual $<TARGET_FILE:quillet-cli>
     ${QUILLET_PACKAGING_DIR}/man/quillet-cli.1)
-  add_test(NAME packaging_completion COMMAND Python3::Interpreter ${check} completion ${cli}
+  add_test(NAME packaging_completion COMMAND Python3::Interpreter ${QUILLET_PACKAGING_CHECK} completion $<TARGET_FILE:quillet-cli>
     ${QUILLET_PACKAGING_DIR}/completions/quillet-cli.bash)
 endif()
