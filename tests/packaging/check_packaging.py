@@ -6,8 +6,8 @@
   check_packaging.py manual CLI MANUAL
       the manual names every command and option of `CLI --help`, and no other,
       with an example for each command, and renders without warnings
-  check_packaging.py completion CLI SCRIPT
-      the bash completion offers the commands and, per command, the options
+  check_packaging.py completion CLI bash|zsh SCRIPT
+      the completion offers the commands and, per command, the options
       of `CLI --help`, the values of --hide and --mode, and logs and folders
   check_packaging.py desktop-entry FILE
       desktop-file-validate finds nothing to say about FILE
@@ -100,7 +100,7 @@ def check_install(build_dir, version, desktop):
             for name in names:
                 files.add(os.path.relpath(os.path.join(folder, name), root))
         want = {"bin/quillet-cli", "share/man/man1/quillet-cli.1.gz",
-                "share/bash-completion/completions/quillet-cli"}
+                "share/bash-completion/completions/quillet-cli", "share/zsh/vendor-completions/_quillet-cli"}
         sizes = [16, 32, 48, 64, 128, 256]
         if desktop:
             want |= {"bin/quillet", "share/man/man1/quillet.1.gz", "share/applications/quillet.desktop",
@@ -161,7 +161,63 @@ def check_manual(cli, manual):
             fail(f"the manual has no example of {command}")
 
 
-def check_completion(cli, script):
+# Types each case into an interactive zsh, completes it, and writes what the
+# completion offers to OUT, each case's answers followed by a line "#".
+# Every step waits for the shell's own answer, never for a time.
+ZSH_DRIVER = r"""
+zmodload zsh/zpty
+out=$1 functions_dir=$2
+shift 2
+zpty z zsh -f -i
+zpty -w z "PROMPT='%% '; fpath=(${(q)functions_dir} \$fpath); autoload -U compinit; compinit -u -D"
+zpty -w z "compadd () { local -a hits; builtin compadd -A hits \"\$@\"; print -rl -- \$hits >> ${(q)out}; builtin compadd \"\$@\" }"
+# Ctrl-X completes, then says so: a key pressed while a completion runs
+# would cut it short, so the next key waits for that word.
+zpty -w z "capture() { zle complete-word; zle -M COMPLETED\$((0)) }; zle -N capture; bindkey '^X' capture"
+zpty -w z "print READY\\$((0))"
+zpty -r z junk "*READY0*"
+integer n=0
+for line in "$@"; do
+  n+=1
+  zpty -w -n z "$line"$'\C-x'
+  zpty -r z junk "*COMPLETED0*"
+  zpty -w -n z $'\C-u'
+  zpty -w z "print -r -- '#' >> ${(q)out}; print DONE\$((0+$n))"
+  zpty -r z junk "*DONE$n*"
+done
+zpty -d z
+"""
+
+
+def bash_answers(script, cases):
+    lines = ["set -e", f"source {shlex.quote(os.path.abspath(script))}", "complete -p quillet-cli"]
+    for words in cases:
+        quoted = " ".join(shlex.quote(w) for w in ["quillet-cli"] + words)
+        lines.append(f"COMP_WORDS=({quoted}); COMP_CWORD={len(words)}; COMPREPLY=()")
+        lines.append('_quillet_cli; printf "%s\\x1f" "${COMPREPLY[@]}"; echo')
+    run = subprocess.run(["bash", "--norc", "--noprofile", "-c", "\n".join(lines)], capture_output=True,
+                         text=True, timeout=60)
+    if run.returncode != 0:
+        fail(f"the completion script fails in bash: {run.stderr}")
+    out = run.stdout.splitlines()
+    if out[0] != "complete -F _quillet_cli quillet-cli":
+        fail(f"quillet-cli is not completed by the script: {out[0]}")
+    return [set(a for a in line.split("\x1f") if a) for line in out[1:]]
+
+
+def zsh_answers(script, cases, out):
+    lines = [" ".join(["quillet-cli"] + words) for words in cases]
+    run = subprocess.run(["zsh", "-f", "-c", ZSH_DRIVER, "zsh", out, os.path.dirname(os.path.abspath(script))]
+                         + lines, capture_output=True, text=True, timeout=60)
+    if run.returncode != 0:
+        fail(f"the completion function fails in zsh: {run.stderr}")
+    with open(out) as f:
+        blocks = f.read().split("#\n")[:-1]
+    return [set(block.split()) for block in blocks]
+
+
+def check_completion(cli, shell, script):
+    """Completes in a folder that holds a.log, B.LOG, notes.txt and logs/."""
     usage = Usage(cli)
     cases = [[""]]
     for command in usage.commands:
@@ -171,27 +227,26 @@ def check_completion(cli, script):
         cases.append([command, "x.log", option, ""])
     cases += [["scores", ""], ["player-info", "x.log", "--", ""]]
 
-    with tempfile.TemporaryDirectory() as folder:
+    here = os.getcwd()
+    with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as work:
         for name in ["a.log", "B.LOG", "notes.txt"]:
             open(os.path.join(folder, name), "w").close()
         os.mkdir(os.path.join(folder, "logs"))
-        lines = ["set -e", f"source {shlex.quote(os.path.abspath(script))}", "complete -p quillet-cli"]
-        for words in cases:
-            quoted = " ".join(shlex.quote(w) for w in ["quillet-cli"] + words)
-            lines.append(f"COMP_WORDS=({quoted}); COMP_CWORD={len(words)}; COMPREPLY=()")
-            lines.append('_quillet_cli; printf "%s\\x1f" "${COMPREPLY[@]}"; echo')
-        run = subprocess.run(["bash", "--norc", "--noprofile", "-c", "\n".join(lines)], cwd=folder,
-                             capture_output=True, text=True)
-    if run.returncode != 0:
-        fail(f"the completion script fails in bash: {run.stderr}")
-    out = run.stdout.splitlines()
-    if out[0] != "complete -F _quillet_cli quillet-cli":
-        fail(f"quillet-cli is not completed by the script: {out[0]}")
-    answers = [set(a for a in line.split("\x1f") if a) for line in out[1:]]
+        script = os.path.abspath(script)
+        os.chdir(folder)
+        try:
+            answers = bash_answers(script, cases) if shell == "bash" else zsh_answers(
+                script, cases, os.path.join(work, "answers"))
+        finally:
+            os.chdir(here)
+    if len(answers) != len(cases):
+        fail(f"{len(answers)} answers to {len(cases)} cases")
+    # bash offers "--" among a command's options; zsh takes it without offering it.
+    ends_options = {"--"} if shell == "bash" else set()
     it = iter(answers)
     expect_equal("first word", next(it), set(usage.commands) | usage.global_options)
     for command in usage.commands:
-        expect_equal(f"options of {command}", next(it), usage.commands[command] | {"--"})
+        expect_equal(f"options of {command}", next(it), usage.commands[command] | ends_options)
     for command, option in value_cases:
         expect_equal(f"{command} {option}", next(it), HIDE_KINDS if option == "--hide" else MODES)
     expect_equal("LOG", next(it), {"a.log", "B.LOG", "logs"})
@@ -208,7 +263,7 @@ def main():
     elif what == "manual":
         check_manual(sys.argv[2], sys.argv[3])
     elif what == "completion":
-        check_completion(sys.argv[2], sys.argv[3])
+        check_completion(sys.argv[2], sys.argv[3], sys.argv[4])
     elif what == "desktop-entry":
         validate(sys.argv[2])
     else:
