@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
@@ -42,6 +43,12 @@ std::map<std::string, std::string> FilesOf(const std::string& folder) {
   if (!fs::exists(folder)) return files;
   for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = ReadFile(e.path().string());
   return files;
+}
+
+// A folder path not used before in this run of the tests.
+std::string FreshFolder(const std::string& name) {
+  static int counter = 0;
+  return TempPath(name + "-" + std::to_string(counter++));
 }
 
 TEST(LogDatagram, FormsLineEndsAndSecrets) {
@@ -129,11 +136,13 @@ TEST(LogDatagram, FileNamesComeFromTheDigitsOfThePrefix) {
 }
 
 TEST(LogFolder, OneFilePerStartAndNoFileIsEverOverwritten) {
-  const std::string folder = TempPath("log-folder/made/here");
+  const std::string base = FreshFolder("log-folder");
+  const std::string folder = base + "/made/here";
   // A file and a link that bear the names the lines ask for: both stay as they are.
   fs::create_directories(folder);
-  test::WriteTempFile("log-folder/made/here/2026-10-18_01-00-00.log", "keep\n");
-  const std::string target = test::WriteTempFile("log-folder/target", "target\n");
+  std::ofstream(folder + "/2026-10-18_01-00-00.log") << "keep\n";
+  const std::string target = base + "/target";
+  std::ofstream(target) << "target\n";
   fs::create_symlink(target, folder + "/2026-10-18_02-00-00.log");
 
   const std::vector<std::string> lines = {
@@ -286,6 +295,7 @@ void SendStream(const std::vector<StreamItem>& items, std::uint16_t port,
     const std::size_t sent = i + 1;
     if (sent - confirmed >= kStep && canTell(sent)) {
       WaitFor([&] { return taken(sent); });
+      if (::testing::Test::HasFatalFailure()) return;
       confirmed = sent;
     }
   }
@@ -301,7 +311,7 @@ TEST(Listener, WritesTheGoodLinesInOrderAndCountsEveryDrop) {
   const std::vector<Case> cases = {{"plain", false, 64 << 20}, {"guarded", true, 64 << 20}, {"overflow", false, 1}};
   for (const Case& c : cases) {
     live::ListenOptions options;
-    options.folder = TempPath("listener-" + c.name);
+    options.folder = FreshFolder("listener-" + c.name);
     options.queueBytes = c.queueBytes;
     if (c.guarded) {
       options.secret = kSecret;
@@ -382,7 +392,7 @@ TEST(ListenCli, WritesTheLinesAndEndsCleanlyOnSigterm) {
       {"argument", {"--secret", kSecret}, "not this one"},
   };
   for (const Case& c : cases) {
-    const std::string folder = TempPath("listen-cli-" + c.name + "/new");
+    const std::string folder = FreshFolder("listen-cli-" + c.name) + "/new";
     std::vector<std::string> args = {"0", "--write", folder, "--from", "127.0.0.1", "--bind", "127.0.0.1"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     ListenProcess listen(args, c.secretVariable);
