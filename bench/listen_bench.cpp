@@ -138,14 +138,17 @@ int main(int argc, char** argv) {
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 
-  long lines = 0;
+  // One file (one "Log file started" line); its chat lines must be in the
+  // order sent, some perhaps missing.
+  long lines = 0, next = 1;
   bool inOrder = true;
   for (const auto& e : fs::directory_iterator(folder)) {
     std::ifstream in(e.path(), std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
-      inOrder = inOrder && (lines == 0 || line == LineNumbered(lines));
-      ++lines;
+      if (lines++ == 0) continue;
+      while (next < total && line != LineNumbered(next)) ++next;
+      inOrder = inOrder && next++ < total;
     }
   }
   const std::string err = ReadAll(errPath);
