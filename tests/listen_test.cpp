@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +173,39 @@ TEST(LogFolder, OneFilePerStartAndNoFileIsEverOverwritten) {
   };
   EXPECT_EQ(FilesOf(folder), expected);
   EXPECT_EQ(ReadFile(target), "target\n");
+}
+
+TEST(LogFolder, ADiskErrorCountsTheLinesNotWrittenWholeAndCutsNone) {
+  const std::string folder = FreshFolder("log-folder-full");
+  const std::vector<std::string> lines = {At("00:00:01", "first"), At("00:00:02", "second"),
+                                          At("00:00:03", "third, cut short by the full disk"),
+                                          At("00:00:04", "fourth, in a new file")};
+  // The files may grow to two lines and a piece of the third.
+  rlimit before{};
+  ::getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = lines[0].size() + lines[1].size() + 2 + 5;
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  live::LogFolder writer;
+  std::string error;
+  bool opened = writer.Open(folder, error);
+  bool firstThree = opened && writer.Add(lines[0]) && writer.Add(lines[1]) && writer.Add(lines[2]);
+  bool flushed = writer.Flush();
+  bool fourth = writer.Add(lines[3]) && writer.Flush();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(opened && firstThree && fourth) << error;
+  EXPECT_FALSE(flushed);
+  EXPECT_EQ(writer.Unwritten(), 1u);
+  EXPECT_NE(writer.LastError().find("cannot write 2026-10-18_00-00-01.log"), std::string::npos) << writer.LastError();
+  writer.Close();
+  const std::map<std::string, std::string> expected = {
+      {"2026-10-18_00-00-01.log", lines[0] + "\n" + lines[1] + "\n"},
+      {"2026-10-18_00-00-04.log", lines[3] + "\n"},
+  };
+  EXPECT_EQ(FilesOf(folder), expected);
 }
 
 // A UDP socket on a loopback address that sends datagrams to a port.

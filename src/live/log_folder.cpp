@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,16 +18,18 @@ namespace {
 // Files of the same second get a number: NAME.log, NAME-2.log, NAME-3.log...
 constexpr int kMostNamesTried = 10000;
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+// Writes all of `bytes`; gives how many were written (all, or fewer on an error).
+std::size_t WriteAll(int fd, std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      break;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    written += static_cast<std::size_t>(n);
   }
-  return true;
+  return written;
 }
 
 }  // namespace
@@ -84,12 +87,25 @@ bool LogFolder::Add(std::string_view line) {
 
 bool LogFolder::Flush() {
   if (pending_.empty()) return true;
-  const bool ok = fileFd_ >= 0 && WriteAll(fileFd_, pending_);
+  const std::size_t written = fileFd_ >= 0 ? WriteAll(fileFd_, pending_) : 0;
+  const bool ok = written == pending_.size();
   if (!ok) {
     lastError_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
-    unwritten_ += pendingLines_;
-    // A file that failed once may hold a part of a line: the next line
-    // starts a new file rather than continue a cut one.
+    // The lines written whole stay; a line cut short is taken back off the
+    // file, and the next line starts a new file.
+    std::size_t wholeBytes = 0;
+    if (const std::size_t feed = written ? pending_.rfind('\n', written - 1) : std::string::npos;
+        feed != std::string::npos) {
+      wholeBytes = feed + 1;
+    }
+    if (wholeBytes < written) {
+      const off_t end = ::lseek(fileFd_, 0, SEEK_CUR);
+      if (end >= 0 && ::ftruncate(fileFd_, end - static_cast<off_t>(written - wholeBytes)) != 0) {
+        // The cut line stays; the count below still tells it was not written.
+      }
+    }
+    const auto wholeLines = std::count(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(wholeBytes), '\n');
+    unwritten_ += pendingLines_ - static_cast<std::uint64_t>(wholeLines);
     CloseFile();
   }
   pending_.clear();
