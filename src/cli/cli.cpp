@@ -30,7 +30,19 @@ std::string UsageText() {
          "                             the preview statistics\n"
          "  search LOG WORD [--mode chat|player]\n"
          "                             does WORD occur in chat (or in a player's token)?\n"
-         "  detail [--amx] LINE        a result line split into heading and text\n";
+         "  detail [--amx] LINE        a result line split into heading and text\n"
+         "  listen PORT --write FOLDER [--bind ADDR] [--from ADDR]...\n"
+         "         [--secret TEXT | --secret-file FILE]\n"
+         "                             receive a server's log lines over UDP into log files in FOLDER\n"
+         "\n"
+         "listen: on the server, `logaddress_add ADDR PORT` sends every log line to ADDR\n"
+         "(`logaddress_add ADDR:PORT` on newer Source servers). listen hears 127.0.0.1\n"
+         "unless --bind names another address of this machine (0.0.0.0: all of them);\n"
+         "--from keeps only those senders. The secret is the server's sv_logsecret; it\n"
+         "can come from --secret-file or the QUILLET_LISTEN_SECRET variable, which ps\n"
+         "does not show. FOLDER is made when missing; a file per \"Log file started\"\n"
+         "line, named by its time. Dropped datagrams are counted on standard error each\n"
+         "minute and at the end (Ctrl-C or SIGTERM).\n";
 }
 
 int UsageError(Io io, const std::string& message) {
@@ -217,7 +229,7 @@ int Run(const Args& argv, Io io) {
       {"header", CmdHeader},   {"players", CmdPlayers},         {"chat", CmdChat},
       {"amx-chat", CmdAmxChat}, {"detail", CmdDetail},          {"scores", CmdScores},
       {"cvars", CmdCvars},     {"player-info", CmdPlayerInfo}, {"summary", CmdSummary},
-      {"preview", CmdPreview}, {"search", CmdSearch},
+      {"preview", CmdPreview}, {"search", CmdSearch},         {"listen", CmdListen},
   };
   const auto it = kCommands.find(command);
   if (it == kCommands.end()) return UsageError(io, "unknown command: " + command);

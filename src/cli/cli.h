@@ -105,5 +105,6 @@ int CmdPlayerInfo(const Args& args, Io io);
 int CmdSummary(const Args& args, Io io);
 int CmdPreview(const Args& args, Io io);
 int CmdSearch(const Args& args, Io io);
+int CmdListen(const Args& args, Io io);
 
 }  // namespace quillet::cli
