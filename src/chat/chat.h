@@ -51,13 +51,14 @@ class ChatContext {
   const PlayerList& players() const { return players_; }
   const ChatFilters& filters() const { return filters_; }
   // The Find Word box: an empty box lets every message through; otherwise the
-  // message must contain its text, letter case ignored (blanks count).
+  // message must contain one of its text's byte forms, letter case ignored
+  // (blanks count).
   bool MessagePasses(std::string_view message) const;
 
  private:
   const PlayerList& players_;
   const ChatFilters& filters_;
-  NoCaseNeedle findWord_;
+  NoCaseNeedles findWord_;
 };
 
 // The formatters: each reads the hit at state.HitPos and appends at most one
