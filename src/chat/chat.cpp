@@ -153,8 +153,13 @@ bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters
 
 void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
                   std::vector<std::string>& results, Progress& progress) {
+  DecodeChatIn(buf, ChatContext(players, filters), range, results, progress);
+}
+
+void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
+                  Progress& progress) {
   static const NoCaseNeedle kSay(kChatHitPhrase);
-  const ChatContext ctx(players, filters);
+  const ChatFilters& filters = ctx.filters();
   ChatScanState state;
   Pos h = range.from;
   while (h > 0) {

@@ -81,6 +81,10 @@ bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters
 // player selected is the scan of buf.Whole() between Begin and End.
 void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
                   std::vector<std::string>& results, Progress& progress = NoProgress());
+// The same with the context prepared beforehand: a scan that runs line by
+// line prepares the Find Word text once.
+void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
+                  Progress& progress = NoProgress());
 // The phrase whose every occurrence is a hit of "Decode Chat" (letter case ignored).
 inline constexpr std::string_view kChatHitPhrase = "say";
 

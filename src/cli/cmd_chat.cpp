@@ -1,4 +1,5 @@
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "chat/chat.h"
@@ -53,11 +54,11 @@ int CmdChat(const Args& args, Io io) {
   if (const std::vector<std::string> finds = a.Values("--find"); !finds.empty()) filters.findWord = finds.back();
   const bool selectAll = a.Has("--select-all");
   const std::vector<std::string> selectNames = a.Values("--select");
-  const PlayerList* players = nullptr;  // the list of the log readied last
+  std::optional<ChatContext> context;  // of the log readied last
   auto ready = [&](LoadedLog& log) {
-    players = &log.players;
     if (selectAll) log.players.SelectAll();
     for (const std::string& name : selectNames) SelectByForms(log.players, name);
+    context.emplace(log.players, filters);
     return log.players.AnySelected();
   };
   // Each hit makes its line on its own.
@@ -65,7 +66,7 @@ int CmdChat(const Args& args, Io io) {
   const int rc = ScanLinesOfLog(
       a.positional[0], io, {.players = true}, kChatHitPhrase, ready,
       [&](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-        DecodeChatIn(view, *players, filters, range, lines);
+        DecodeChatIn(view, *context, range, lines);
       },
       chat);
   if (rc != 0) return rc;
