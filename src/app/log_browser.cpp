@@ -285,26 +285,18 @@ void LogBrowser::ModeClicked() {
 void LogBrowser::RunPreview() {
   if (state_.Buffer().empty()) LoadTextFile(state_.BufferToFill(), state_.lastPickedPath, false);
   characters_->setText(QStringLiteral("Characters: ") + QString::number(state_.Buffer().size()));
-  const auto word = EncodeTyped(word_->text(), state_.Encoding());
   const auto mode = modeIndex_ == 0 ? SearchMode::Chat : modeIndex_ == 1 ? SearchMode::Player : SearchMode::None;
   progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
-  // A word with a character the log cannot hold occurs nowhere.
-  preview_ = PreviewLog(state_.View(), word ? std::string_view(*word) : std::string_view(), mode, progress_, preview_);
-  if (!word && !word_->text().isEmpty() && preview_.stepsRun == 13) preview_.wordAnswer = "Word Exists?: NO";
+  preview_ = PreviewLog(state_.View(), word_->text().toStdString(), mode, progress_, preview_);
   ShowPreview(preview_);
 }
 
 void LogBrowser::RunWordSearch() {
-  const auto word = EncodeTyped(word_->text(), state_.Encoding());
-  std::string answer;
-  if (!word) {
-    answer = "Word Exists?: NO";
-  } else {
-    const bool owns = !progress_.isVisible();
-    if (owns) progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
-    const std::string modeText = mode_->currentText().toStdString();
-    answer = SearchWordInLog(state_.View(), *word, modeIndex_, progress_, owns, preview_.wordAnswer, modeText);
-  }
+  const bool owns = !progress_.isVisible();
+  if (owns) progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
+  const std::string modeText = mode_->currentText().toStdString();
+  const std::string answer =
+      SearchWordInLog(state_.View(), word_->text().toStdString(), modeIndex_, progress_, owns, preview_.wordAnswer, modeText);
   preview_.wordAnswer = answer;
   answer_->setText(Q(answer));
 }

@@ -25,6 +25,7 @@
 #include "logio/file_io.h"
 #include "logio/header.h"
 #include "reports/player_finder.h"
+#include "shell/encoding.h"
 
 namespace quillet::app {
 namespace {
@@ -170,15 +171,6 @@ MainWindow::~MainWindow() {
 
 QListView* MainWindow::List(const char* name) const { return findChild<QListView*>(QString::fromLatin1(name)); }
 
-LogEncoding MainWindow::logEncoding() { return state_.Encoding(); }
-
-std::optional<std::string> MainWindow::TypedBytes(const QString& text) {
-  // ASCII is the same bytes in either encoding: only other text needs the
-  // log's encoding, which costs a pass over the whole log.
-  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-  return EncodeTyped(text, ascii ? LogEncoding::Utf8 : logEncoding());
-}
-
 void MainWindow::RefreshCaptions() {
   label1_->setText(Q(state_.dateCaption));
   label2_->setText(Q(state_.timeCaption));
@@ -315,15 +307,13 @@ void MainWindow::DecodeChatCommand() {
   if (!state_.logValid) return;
   if (!state_.players.AnySelected()) return;  // the decoder does nothing at all
   for (int i = 0; i < 6; ++i) state_.filters.hide[static_cast<std::size_t>(i)] = checks_[i]->isChecked();
-  const auto word = TypedBytes(text2_->text());
   list1_->selectionModel()->clear();
   resultsModel_->Reset();
   RowNews news(list1_);
   progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this, &news] {
     if (news.Due(resultsModel_->shownRows())) resultsModel_->Sync();
   });
-  state_.filters.findWord = word.value_or(std::string());
-  state_.filters.findWordOccursNowhere = !word;
+  state_.filters.findWord = text2_->text().toStdString();
   DecodeChat(state_.ViewFor(kChatHitPhrase), state_.players, state_.filters, state_.results, *progress_);
   resultsModel_->Sync();
 }
@@ -334,15 +324,12 @@ void MainWindow::FindInResults() {
   QItemSelectionModel* sel = list1_->selectionModel();
   const QModelIndexList selected = sel->selectedRows();
   const Index start = selected.isEmpty() ? 0 : selected.first().row() + 1;
-  const auto text = TypedBytes(text3_->text());
-  auto find = [&](Index from) -> Index {
-    if (!text) return -1;  // a character the log cannot hold occurs nowhere
-    return FindInList(from, state_.results, *text, false);
-  };
-  Index found = find(start);
+  // An item matches when it holds one of the typed text's byte forms.
+  const NoCaseNeedles text(ByteFormsOf(text3_->text().toStdString()));
+  Index found = FindInList(start, state_.results, text);
   if (found < 0) {
     sel->clear();
-    found = find(0);
+    found = FindInList(0, state_.results, text);
     if (found < 0) return;
   }
   const QModelIndex index = resultsModel_->index(static_cast<int>(found));

@@ -49,9 +49,6 @@ class MainWindow : public QWidget {
   // The credits window once the main window has been closed.
   CreditsWindow* credits() const { return credits_; }
 
-  // The encoding of the loaded log, for turning typed text into log bytes.
-  LogEncoding logEncoding();
-
   // "Open Log" followed by a pick of `path` and Ok, as when a log is opened
   // with the program.
   void OpenPath(const QString& path);
@@ -85,8 +82,6 @@ class MainWindow : public QWidget {
   void SetPlayersCaption(std::string caption);
   void RefreshCaptions();
   QString AskSavePath();
-  // Typed text as log bytes; nothing when the log's encoding cannot hold it.
-  std::optional<std::string> TypedBytes(const QString& text);
   QListView* List(const char* name) const;
 
   AppState state_;

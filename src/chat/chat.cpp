@@ -1,6 +1,7 @@
 #include "chat/chat.h"
 
 #include "reports/token.h"
+#include "shell/encoding.h"
 
 namespace quillet {
 
@@ -87,13 +88,9 @@ bool ReadAdminSpeaker(const LogView& buf, ChatScanState& state) {
 }  // namespace
 
 ChatContext::ChatContext(const PlayerList& players, const ChatFilters& filters)
-    : players_(players), filters_(filters), findWord_(filters.findWord) {}
+    : players_(players), filters_(filters), findWord_(ByteFormsOf(filters.findWord)) {}
 
-bool ChatContext::MessagePasses(std::string_view message) const {
-  if (filters_.findWordOccursNowhere) return false;
-  if (findWord_.size() == 0) return true;
-  return findWord_.FindIn(message, 0) != std::string_view::npos;
-}
+bool ChatContext::MessagePasses(std::string_view message) const { return findWord_.AnyIn(message); }
 
 void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results) {
   DecodePlayerSay(buf, ctx, state, results, 5, " say: ");
@@ -156,8 +153,13 @@ bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters
 
 void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
                   std::vector<std::string>& results, Progress& progress) {
+  DecodeChatIn(buf, ChatContext(players, filters), range, results, progress);
+}
+
+void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
+                  Progress& progress) {
   static const NoCaseNeedle kSay(kChatHitPhrase);
-  const ChatContext ctx(players, filters);
+  const ChatFilters& filters = ctx.filters();
   ChatScanState state;
   Pos h = range.from;
   while (h > 0) {

@@ -51,13 +51,14 @@ class ChatContext {
   const PlayerList& players() const { return players_; }
   const ChatFilters& filters() const { return filters_; }
   // The Find Word box: an empty box lets every message through; otherwise the
-  // message must contain its text, letter case ignored (blanks count).
+  // message must contain one of its text's byte forms, letter case ignored
+  // (blanks count).
   bool MessagePasses(std::string_view message) const;
 
  private:
   const PlayerList& players_;
   const ChatFilters& filters_;
-  NoCaseNeedle findWord_;
+  NoCaseNeedles findWord_;
 };
 
 // The formatters: each reads the hit at state.HitPos and appends at most one
@@ -80,6 +81,10 @@ bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters
 // player selected is the scan of buf.Whole() between Begin and End.
 void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
                   std::vector<std::string>& results, Progress& progress = NoProgress());
+// The same with the context prepared beforehand: a scan that runs line by
+// line prepares the Find Word text once.
+void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
+                  Progress& progress = NoProgress());
 // The phrase whose every occurrence is a hit of "Decode Chat" (letter case ignored).
 inline constexpr std::string_view kChatHitPhrase = "say";
 

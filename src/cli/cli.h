@@ -4,12 +4,12 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "logio/header.h"
-#include "shell/encoding.h"
 #include "shell/lists.h"
 #include "shell/parallel.h"
 #include "shell/text.h"
@@ -25,6 +25,38 @@ using Args = std::vector<std::string>;  // the words after the command's name
 
 // Runs one call; returns the exit status.
 int Run(const Args& argv, Io io);
+
+// An option a command takes: its name ("--find") and whether the next
+// argument is its value.
+struct OptionSpec {
+  std::string_view name;
+  bool takesValue = false;
+};
+
+// A command's arguments sorted by the usual conventions: options may stand
+// anywhere; an option's value is the next argument whatever it is; `--` ends
+// the options, and every argument after it is positional; a single "-" is an
+// ordinary argument.
+struct CommandArgs {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;  // name and value ("" for a flag), in order
+
+  // The values given to `name`, in order.
+  std::vector<std::string> Values(std::string_view name) const;
+  bool Has(std::string_view name) const;
+};
+
+// Sorts `args` by `options`; on wrong usage (an argument before `--` that
+// starts with "--" and is no option of the command, an option without its
+// value) returns the message that names it.
+std::optional<std::string> ParseCommandArgs(const Args& args, std::span<const OptionSpec> options,
+                                            CommandArgs& out);
+
+// ParseCommandArgs for a command that takes exactly `count` positional
+// arguments: 0 when the arguments fit, else the usage error's status after
+// its message (`usage` when the count is wrong).
+int ParseCommand(const Args& args, std::span<const OptionSpec> options, std::size_t count, const std::string& usage,
+                 Io io, CommandArgs& out);
 
 // The usage text (`--help` prints it on standard output).
 std::string UsageText();
@@ -43,20 +75,15 @@ struct LoadedLog {
   LogHeader header;
   PlayerList players;
   std::vector<KnownHits> hits;
-  std::optional<LogEncoding> encoding;  // found while reading when asked for, else when first needed
   // The buffer as the scans see it: their searches for the listed phrases are look-ups.
   LogView View() const { return LogView(buffer, &hits); }
-  // A command-line argument as bytes of this log (typed text in the log's encoding).
-  std::optional<std::string> ArgumentBytes(std::string_view argument);
 };
 
-// What is looked for while the log is read: the players (in a valid log),
-// the places of phrases the command's scans search for, and the log's
-// encoding when an argument is typed text.
+// What is looked for while the log is read: the players (in a valid log) and
+// the places of phrases the command's scans search for.
 struct ReadScans {
   bool players = false;
   std::vector<std::string_view> phrases = {};
-  bool encoding = false;
   // Scans of the command's own, run over the log as it is read.
   std::vector<PartScan*> more = {};
   // False when the command needs nothing of the log but its header and what
@@ -70,9 +97,8 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
 // LoadLog, and a log whose header is not valid is rejected ("Not a Cs Log !"
 // and 1); 0 when the log is valid.
 int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
-// LoadCheckedLog with the log's players found (and its encoding, when asked).
-int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases = {},
-                 bool encoding = false);
+// LoadCheckedLog with the log's players found.
+int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases = {});
 
 // Reads LOG as LoadCheckedLog does with `scans`, readies the scan for it with
 // `ready` (false: nothing to scan) and runs the scan into `lines`. The scan's

@@ -9,13 +9,7 @@ namespace quillet {
 std::string& AppState::BufferToFill() {
   places_.clear();
   tried_.clear();
-  encoding_.reset();
   return buffer_;
-}
-
-LogEncoding AppState::Encoding() {
-  if (!encoding_) encoding_ = EncodingOf(buffer_);
-  return *encoding_;
 }
 
 void AppState::DropBuffer() {

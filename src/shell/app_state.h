@@ -6,13 +6,11 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/encoding.h"
 #include "shell/lists.h"
 #include "shell/text.h"
 
@@ -23,9 +21,7 @@ enum class ChatFilter { Say = 0, SayTeam = 1, Tsay = 2, Csay = 3, Psay = 4, Serv
 
 struct ChatFilters {
   std::array<bool, 6> hide{};  // a ticked box hides its kind
-  std::string findWord;        // the Find Word box, as bytes of the log
-  // The box holds a character the log cannot hold: no message contains it.
-  bool findWordOccursNowhere = false;
+  std::string findWord;        // the Find Word box as typed (UTF-8, or bytes as given)
   bool Hides(ChatFilter f) const { return hide[static_cast<std::size_t>(f)]; }
 };
 
@@ -61,9 +57,6 @@ class AppState {
   // list is searched as before.
   LogView ViewFor(std::span<const std::string_view> phrases);
   LogView ViewFor(std::string_view phrase) { return ViewFor(std::span(&phrase, 1)); }
-  // The buffer's encoding, checked the first time it is asked for and kept
-  // with the places.
-  LogEncoding Encoding();
 
   // "Open Log": empties the buffer, the result list, the player list and the
   // filters, and resets the Info captions. The flag, date and time stay.
@@ -78,7 +71,6 @@ class AppState {
   std::string buffer_;
   std::vector<KnownHits> places_;
   std::vector<std::string> tried_;  // the phrases looked for in this buffer (folded)
-  std::optional<LogEncoding> encoding_;
 };
 
 }  // namespace quillet

@@ -1,8 +1,8 @@
 #include "shell/encoding.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
+
+#include "shell/text.h"
 
 namespace quillet {
 
@@ -21,22 +21,12 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-bool Utf8SequencesValid(std::string_view text, std::size_t from, std::size_t to) {
+bool IsValidUtf8(std::string_view text) {
   const auto* b = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  to = std::min(to, size);
-  std::size_t p = from;
-  if (p == 0) {
-    if (size > 0 && IsContinuation(b[0])) return false;  // no sequence before the first byte
-  } else {
-    while (p < to && IsContinuation(b[p])) ++p;  // the end of a sequence that starts before `from`
-  }
-  // Here, and after each run of ASCII and each sequence, b[p] is no
-  // continuation byte.
-  while (p < to) {
-    const std::size_t q = AsciiRunEnd(text, p, to);
-    if (q > p) {
-      if (q < size && IsContinuation(b[q])) return false;  // follows an ASCII byte
+  std::size_t p = 0;
+  while (p < size) {
+    if (const std::size_t q = AsciiRunEnd(text, p, size); q > p) {
       p = q;
       continue;
     }
@@ -53,7 +43,7 @@ bool Utf8SequencesValid(std::string_view text, std::size_t from, std::size_t to)
       extra = 3;
       cp = c & 0x07;
     } else {
-      return false;  // 0xC0, 0xC1 or above 0xF4
+      return false;  // a continuation byte without its lead, 0xC0, 0xC1 or above 0xF4
     }
     if (size - p <= extra) return false;  // cut by the end of the text
     for (std::size_t i = 1; i <= extra; ++i) {
@@ -65,25 +55,8 @@ bool Utf8SequencesValid(std::string_view text, std::size_t from, std::size_t to)
       return false;  // an overlong form, a surrogate or beyond U+10FFFF
     }
     p += extra + 1;
-    if (p < size && IsContinuation(b[p])) return false;  // one continuation byte too many
   }
   return true;
-}
-
-bool IsValidUtf8(std::string_view bytes) { return Utf8SequencesValid(bytes, 0, bytes.size()); }
-
-void Utf8Scan::Visit(std::size_t, const LogView& view, HitRange range) {
-  if (invalid_.load(std::memory_order_relaxed)) return;
-  const auto from = static_cast<std::size_t>(range.from - 1);
-  const auto to = static_cast<std::size_t>(range.to - 1);
-  if (!Utf8SequencesValid(view.text(), from, to)) invalid_.store(true, std::memory_order_relaxed);
-}
-
-LogEncoding EncodingOf(std::string_view log) {
-  // A big log is checked in parts, side by side.
-  Utf8Scan scan;
-  scan.Run(LogView(log));
-  return scan.Encoding();
 }
 
 char32_t Windows1252CodePoint(unsigned char byte) {
@@ -98,30 +71,23 @@ std::optional<unsigned char> Windows1252Byte(char32_t c) {
   return std::nullopt;
 }
 
-std::optional<std::string> TypedTextAsLogBytes(std::string_view utf8, LogEncoding encoding) {
-  if (!IsValidUtf8(utf8)) return std::nullopt;
-  if (encoding == LogEncoding::Utf8 || IsAscii(utf8)) return std::string(utf8);
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
+std::vector<std::string> ByteFormsOf(std::string_view typed) {
+  std::vector<std::string> forms{std::string(typed)};
+  if (IsAscii(typed) || !IsValidUtf8(typed)) return forms;
+  std::string cp1252;
+  cp1252.reserve(typed.size());
+  for (std::size_t i = 0; i < typed.size();) {
+    const auto c = static_cast<unsigned char>(typed[i]);
     const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
     char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(typed[i + k]) & 0x3F);
     i += static_cast<std::size_t>(extra) + 1;
     const auto b = Windows1252Byte(cp);
-    if (!b) return std::nullopt;
-    out.push_back(static_cast<char>(*b));
+    if (!b) return forms;  // a character with no Windows-1252 byte: the UTF-8 form alone
+    cp1252.push_back(static_cast<char>(*b));
   }
-  return out;
-}
-
-bool IsTypedText(std::string_view argument) { return !IsAscii(argument) && IsValidUtf8(argument); }
-
-std::optional<std::string> ArgumentAsLogBytes(std::string_view argument,
-                                              const std::function<LogEncoding()>& logEncoding) {
-  if (!IsTypedText(argument)) return std::string(argument);
-  return TypedTextAsLogBytes(argument, logEncoding());
+  forms.push_back(std::move(cp1252));
+  return forms;
 }
 
 }  // namespace quillet

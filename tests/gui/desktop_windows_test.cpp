@@ -304,57 +304,98 @@ class DesktopWindowsTest : public QObject {
     QVERIFY(!news.Due(page + 8000));
   }
 
-  void displayAndTypedTextFollowTheLogsEncoding() {
+  void displayFollowsEachText() {
     using quillet::app::DisplayText;
-    using quillet::app::EncodeTyped;
-    using quillet::app::LogEncoding;
     // Valid UTF-8 shows as UTF-8, anything else as Windows-1252.
     QCOMPARE(DisplayText("Kr\xc3\xbcger"), QString::fromUtf8("Krüger"));
     QCOMPARE(DisplayText("Kr\xfcger"), QString::fromUtf8("Krüger"));
     QCOMPARE(DisplayText("\x80 \x93ok\x94 \x81"), QString::fromUtf8("€ “ok” \u0081"));
     QCOMPARE(DisplayText("\xed\xa0\x80"), QString::fromUtf8("í\u00a0€"));  // a surrogate is not UTF-8
     QCOMPARE(DisplayText("\xc0\xaf"), QString::fromUtf8("À¯"));           // nor an overlong form
-    QCOMPARE(*EncodeTyped(QString::fromUtf8("ü€"), LogEncoding::Utf8), std::string("\xc3\xbc\xe2\x82\xac"));
-    QCOMPARE(*EncodeTyped(QString::fromUtf8("ü€"), LogEncoding::Windows1252), std::string("\xfc\x80"));
-    QVERIFY(!EncodeTyped(QString::fromUtf8("Жора"), LogEncoding::Windows1252));
+  }
 
+  // A log of mixed encodings: Find Word, the result list search, the
+  // browser's word search and its preview look for each byte form of what is
+  // typed (UTF-8, and Windows-1252 where every character has a byte).
+  void typedTextIsLookedForInEachByteForm() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const std::string zheka = "\xd0\x96\xd0\xb5\xd0\xba\xd0\xb0";  // Жека in UTF-8
+    const std::string kruger = "Kr\xfcger";                          // Krüger in Windows-1252
+    const QString path = dir.filePath(QStringLiteral("mixed.log"));
+    WriteFile(path, "L 10/18/2007 - 16:40:12: Log file started (file \"x\") (game \"cstrike\")\n" +
+                        Line("\"" + zheka + "<1><STEAM_0:1:1><CT>\" say \"I am " + zheka + "\"") +
+                        Line("\"" + kruger + "<2><STEAM_0:1:2><TERRORIST>\" say \"I am " + kruger + "\"") +
+                        Line("\"Bob<3><STEAM_0:1:3><CT>\" say \"hi   Bob\""));
+    const QString zhekaLine = QString::fromUtf8("(CT) Жека say: I am Жека");
+    const QString krugerLine = QString::fromUtf8("(T) Krüger say: I am Krüger");
+    const QString bobLine = QStringLiteral("(CT) Bob say: hi   Bob");
     struct Case {
-      const char* file;
-      std::string name;     // the name's bytes in the log
-      QString shown;        // as the player list shows it
-      QString typed;        // typed into Find Word (letter case folds for ASCII only)
-      QStringList decoded;  // the result list after Decode Chat
+      QString typed;
+      QStringList decoded;  // the result list after Decode Chat with every player selected
+      bool inChat;          // the word search's answer
     };
-    const std::string header = "L 10/18/2007 - 16:40:12: Log file started (file \"x\") (game \"cstrike\")\n";
     const Case cases[] = {
-        {"utf8.log", "\xd0\x96\xd0\xbe\xd1\x80\xd0\xb0", QString::fromUtf8("Жора"), QString::fromUtf8("ПРИВЕТ"),
-         {QString::fromUtf8("(CT) Жора say: привет ПРИВЕТ"), "(SERVER) say: hi"}},
-        {"cp1252.log", "Kr\xfcger", QString::fromUtf8("Krüger"), QString::fromUtf8("GRüß"),
-         {QString::fromUtf8("(CT) Krüger say: Grüße"), "(SERVER) say: hi"}},
-        // A word the log's encoding cannot hold occurs in no message.
-        {"cp1252-other.log", "Kr\xfcger", QString::fromUtf8("Krüger"), QString::fromUtf8("Жора"),
-         {"(SERVER) say: hi"}},
+        {QString::fromUtf8("Жека"), {zhekaLine}, true},       // no Windows-1252 byte for Ж: UTF-8 alone
+        {QString::fromUtf8("Łukasz"), {}, false},
+        {QString::fromUtf8("Krüger"), {krugerLine}, true},    // typed in UTF-8, found in Windows-1252
+        {QString::fromUtf8("Grüß"), {}, false},
+        {QStringLiteral("BOB"), {bobLine}, true},             // ASCII letter case folds
+        {QString::fromUtf8("KRÜGER"), {}, false},             // other letters do not
+        {QStringLiteral("   "), {bobLine}, true},             // blanks count in Find Word; trimmed in the search
     };
+
+    MainWindow w;
+    w.show();
+    w.OpenPath(path);
+    auto* list1 = Find<QListView>(&w, "List1");
+    auto* list2 = Find<QListView>(&w, "List2");
+    QCOMPARE(Rows(list2), (QStringList{QStringLiteral("Bob"), QString::fromUtf8("Krüger"), QString::fromUtf8("Жека")}));
+    list2->selectAll();
+    auto* findWord = Find<QLineEdit>(&w, "Text2");
     for (const Case& c : cases) {
-      const bool utf8 = c.name[0] == '\xd0';
-      const std::string message = utf8 ? "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 "
-                                         "\xd0\x9f\xd0\xa0\xd0\x98\xd0\x92\xd0\x95\xd0\xa2"
-                                       : "Gr\xfc\xdf" "e";
-      const QString path = dir.filePath(QString::fromLatin1(c.file));
-      WriteFile(path, header + Line("\"" + c.name + "<2><STEAM_0:1:5><CT>\" say \"" + message + "\"") +
-                          Line("Server say \"hi\""));
-      MainWindow w;
-      w.show();
-      w.OpenPath(path);
-      auto* list2 = Find<QListView>(&w, "List2");
-      QCOMPARE(Rows(list2), QStringList{c.shown});
-      ClickRow(list2, 0);
-      Find<QLineEdit>(&w, "Text2")->setText(c.typed);
+      findWord->setText(c.typed);
       QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
-      QCOMPARE(Rows(Find<QListView>(&w, "List1")), c.decoded);
-      QCOMPARE(w.logEncoding(), utf8 ? LogEncoding::Utf8 : LogEncoding::Windows1252);
+      QCOMPARE(Rows(list1), c.decoded);
+    }
+
+    // Enter in the box under the result list selects the first line holding a form.
+    findWord->clear();
+    QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
+    const QStringList all{zhekaLine, krugerLine, bobLine};
+    QCOMPARE(Rows(list1), all);
+    auto* listSearch = Find<QLineEdit>(&w, "Text3");
+    for (const Case& c : cases) {
+      listSearch->setText(c.typed);
+      QTest::keyClick(listSearch, Qt::Key_Return);
+      const QModelIndexList selected = list1->selectionModel()->selectedRows();
+      const int expected = c.decoded.isEmpty() ? -1 : static_cast<int>(all.indexOf(c.decoded.first()));
+      QCOMPARE(selected.isEmpty() ? -1 : selected.first().row(), expected);
+    }
+
+    // The browser: the word search on Enter, and the preview's.
+    w.OpenLog();
+    quillet::app::LogBrowser* b = w.browser();
+    QVERIFY(b);
+    QVERIFY(b->OpenDirectory(dir.path()));
+    b->Pick(QStringLiteral("mixed.log"));
+    auto* word = Find<QLineEdit>(b, "Text1");
+    auto* preview = Find<QCheckBox>(b, "Check1");
+    auto* answerLabel = Find<QLabel>(b, "Label4");
+    QTest::mouseClick(preview, Qt::LeftButton);  // reads the log
+    for (const Case& c : cases) {
+      const QString answer = c.inChat ? QStringLiteral("Word Exists?: YES") : QStringLiteral("Word Exists?: NO");
+      word->setText(c.typed);
+      QTest::keyClick(word, Qt::Key_Return);
+      QCOMPARE(answerLabel->text(), answer);
+      // A word with the other answer, then the preview with the typed text.
+      word->setText(c.inChat ? QStringLiteral("zzz") : QStringLiteral("Bob"));
+      QTest::keyClick(word, Qt::Key_Return);
+      QVERIFY(answerLabel->text() != answer);
+      word->setText(c.typed);
+      QTest::mouseClick(preview, Qt::LeftButton);
+      QTest::mouseClick(preview, Qt::LeftButton);
+      QCOMPARE(answerLabel->text(), answer);
     }
   }
 
