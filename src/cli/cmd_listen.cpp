@@ -28,27 +28,23 @@ bool ReadSecretFile(const std::string& path, std::string& secret) {
 
 // Parses the words of listen; "" when they parse, else what is wrong.
 std::string ParseListenArgs(const Args& args, live::ListenOptions& o) {
+  static constexpr OptionSpec kOptions[] = {
+      {"--write", true}, {"--bind", true}, {"--from", true}, {"--secret", true}, {"--secret-file", true}};
+  CommandArgs a;
+  if (std::optional<std::string> wrong = ParseCommandArgs(args, kOptions, a)) return *wrong;
+  if (a.positional.size() > 1) return "listen takes one PORT";
   std::optional<std::string> port, secret;
+  if (!a.positional.empty()) port = a.positional[0];
   bool haveFolder = false, haveBind = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool takesValue = a == "--write" || a == "--bind" || a == "--from" || a == "--secret" || a == "--secret-file";
-    if (!takesValue) {
-      if (a.size() > 2 && a.compare(0, 2, "--") == 0) return "unknown option: " + a;
-      if (port) return "listen takes one PORT";
-      port = a;
-      continue;
-    }
-    if (i + 1 >= args.size()) return a + " needs a value";
-    const std::string& value = args[++i];
-    if (a == "--write") {
+  for (const auto& [name, value] : a.options) {
+    if (name == "--write") {
       if (haveFolder) return "listen takes one --write FOLDER";
       o.folder = value;
       haveFolder = true;
-    } else if (a == "--bind" || a == "--from") {
+    } else if (name == "--bind" || name == "--from") {
       const std::optional<live::IpAddress> ip = live::ParseIpAddress(value);
-      if (!ip) return a + " takes a numeric IPv4 or IPv6 address, not " + value;
-      if (a == "--from") {
+      if (!ip) return name + " takes a numeric IPv4 or IPv6 address, not " + value;
+      if (name == "--from") {
         o.from.push_back(*ip);
       } else {
         if (haveBind) return "listen takes one --bind ADDR";
@@ -58,7 +54,7 @@ std::string ParseListenArgs(const Args& args, live::ListenOptions& o) {
     } else {
       if (secret) return "listen takes one --secret or --secret-file";
       secret = value;
-      if (a == "--secret-file" && !ReadSecretFile(value, *secret)) return "cannot read the secret from " + value;
+      if (name == "--secret-file" && !ReadSecretFile(value, *secret)) return "cannot read the secret from " + value;
     }
   }
   if (!port || !haveFolder) return "listen takes PORT --write FOLDER";
