@@ -48,36 +48,36 @@ class ReportScreenshotsTest : public QObject {
   void cleanupTestCase() { delete main_; }
 
   void amxChatAndItsDetail() {
-    Click(main_, "Command4");
-    QWidget* form4 = Shown("Form4");
+    Click(main_, "amxChatButton");
+    QWidget* form4 = Shown("amxChatWindow");
     Picture(form4);
-    DoubleClickRow(Child<QListView>(form4, "List1"), 0);
-    QWidget* form7 = Shown("Form7");
+    DoubleClickRow(Child<QListView>(form4, "linesList"), 0);
+    QWidget* form7 = Shown("lineDetailWindow");
     Picture(form7);
     PressClose(form7);
     PressClose(form4);
   }
 
   void serverVars() {
-    Click(main_, "Command5");
-    QWidget* form5 = Shown("Form5");
+    Click(main_, "serverVarsButton");
+    QWidget* form5 = Shown("serverVarsWindow");
     Picture(form5);
     PressClose(form5);
   }
 
   void playerInfo() {
-    auto* list2 = Child<QListView>(main_, "List2");
+    auto* list2 = Child<QListView>(main_, "playersList");
     const int row = RowOf(list2, QStringLiteral("Bob"));
     QVERIFY(row >= 0);
     DoubleClickRow(list2, row);
-    QWidget* form6 = Shown("Form6");
+    QWidget* form6 = Shown("playerInfoWindow");
     Picture(form6);
     PressClose(form6);
   }
 
   void scoresTable() {
-    Click(main_, "Command8");
-    QWidget* form8 = Shown("Form8");
+    Click(main_, "scoresTableButton");
+    QWidget* form8 = Shown("scoresWindow");
     Picture(form8);
     PressClose(form8);
     QVERIFY(main_->isEnabled());
