@@ -112,9 +112,9 @@ MainWindow::MainWindow(QWidget* parent)
   };
   const Box boxes[] = {
       {sayCheck_, ChatFilter::Say, "sayCheck", "say", 135, 300, 960, 270},
-      {sayTeamCheck_, ChatFilter::SayTeam, "sayTeamCheck", "say_team", 840, 255, 1035, 375},
+      {sayTeamCheck_, ChatFilter::SayTeam, "sayTeamCheck", "say_team", 840, 255, 1140, 375},
       {tsayCheck_, ChatFilter::Tsay, "tsayCheck", "Tsay", 135, 675, 690, 375},
-      {csayCheck_, ChatFilter::Csay, "csayCheck", "Csay", 1995, 255, 690, 375},
+      {csayCheck_, ChatFilter::Csay, "csayCheck", "Csay", 1995, 255, 750, 375},
       {psayCheck_, ChatFilter::Psay, "psayCheck", "Psay", 1995, 675, 705, 375},
       {serverCheck_, ChatFilter::Server, "serverCheck", "Server", 840, 675, 900, 375},
   };

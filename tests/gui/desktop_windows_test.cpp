@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/credits_window.h"
 #include "app/list_model.h"
@@ -145,6 +146,37 @@ class DesktopWindowsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     QTest::mouseClick(&other, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     QCOMPARE(ends, 2);
+  }
+
+  // A click on the credits ends the program as the user meets it: every
+  // window closes, the fixed dialogs too, and the event loop returns 0.
+  void creditsCloseEveryWindowAndQuit() {
+    MainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.OpenLog();  // the browser, a fixed dialog that refuses the window system's close
+    QVERIFY(main.browser() != nullptr && main.browser()->isVisible());
+    main.browser()->PressCancel();
+    main.OpenLog();
+    main.setEnabled(true);
+    QVERIFY(main.close());
+    CreditsWindow* credits = main.credits();
+    QVERIFY(credits != nullptr && credits->isVisible());
+    QTimer::singleShot(0, credits, [credits] { QTest::mouseClick(credits, Qt::LeftButton); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+  }
+
+  // Windows of a fixed size offer no maximize button.
+  void fixedWindowsCannotBeMaximized() {
+    MainWindow main;
+    ProgressDialog progress;
+    CreditsWindow credits;
+    for (QWidget* w : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&progress),
+                       static_cast<QWidget*>(&credits)}) {
+      QCOMPARE(w->minimumSize(), w->maximumSize());
+      QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
   }
 
   void creditsEndAfterFiveChangesOfTheSeconds() {

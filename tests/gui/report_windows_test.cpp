@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -20,6 +22,7 @@
 #include "app/report_player_info.h"
 #include "app/report_scores.h"
 #include "app/report_server_vars.h"
+#include "app/text_codec.h"
 #include "app/window_kit.h"
 #include "shell/lists.h"
 #include "shell/progress.h"
@@ -281,6 +284,47 @@ class ReportWindowsTest : public QObject {
     QCOMPARE(progress.last_, std::string("Analizing Info.0"));
     // The collections behind the captions.
     QCOMPARE(w->events().names, std::vector<std::string>{"Player"});
+  }
+
+  // A player renamed many times, with a new user id each time: every name and
+  // id is in its caption exactly as built, the captions wrap and can be
+  // selected, and the area that holds them scrolls to the last of them.
+  void playerInfoShowsEveryNameAndId() {
+    std::string log = kHeader;
+    std::string name = "Player";
+    for (int i = 1; i <= 20; ++i) {
+      const std::string next = "Renamed number " + std::to_string(i);
+      const std::string id = std::to_string(100 + i);
+      log += Line("16:41:00", "\"" + name + "<" + id + "><STEAM_0:0:5><CT>\" changed name to \"" + next + "\"");
+      name = next;
+    }
+    PlayerList players;
+    players.Add("Player");
+    auto* w = new PlayerInfoWindow;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    StepProgress progress;
+    w->Run(LogView(log), players, "Player", progress);
+    const PlayerInfoCaptions built = MakePlayerInfoCaptions(w->events());
+    QVERIFY(w->events().names.size() >= 20);
+    for (std::size_t i = 0; i < built.label2.size(); ++i) {
+      QLabel* caption = w->captions()[i];
+      QCOMPARE(caption->text(), DisplayText(built.label2[i]));
+      QVERIFY(caption->wordWrap());
+      QVERIFY(caption->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+    QCOMPARE(Child<QLabel>(w, "weaponsLabel")->text(), QStringLiteral("Weapons Used:"));
+    QCoreApplication::processEvents();
+    auto* area = Child<QScrollArea>(w, "captionsArea");
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    // The last id is inside the area's widget: scrolled to the end, it shows.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QLabel* ids = Child<QLabel>(w, "idsLabel");
+    QVERIFY(ids->text().contains(QStringLiteral("<120>")));
+    const QRect idsInArea(ids->mapTo(area->viewport(), QPoint(0, 0)), ids->size());
+    QVERIFY(idsInArea.bottom() >= 0);
+    QVERIFY(area->widget()->height() >= ids->geometry().bottom());
+    PressClose(w);
   }
 
   void playerInfoCancelledAtOnceShowsTheStart() {
