@@ -19,6 +19,7 @@
 #include "app/credits_window.h"
 #include "app/list_model.h"
 #include "app/log_browser.h"
+#include "app/log_reading.h"
 #include "app/progress_dialog.h"
 #include "app/window_kit.h"
 #include "chat/chat.h"
@@ -224,8 +225,15 @@ void MainWindow::OpenLog() {
 }
 
 void MainWindow::FinishOpen(bool ok) {
+  if (ok && state_.Buffer().empty()) {
+    // A big log shows its progress; cancelled, nothing is loaded, as with the
+    // browser's Cancel.
+    progress_->Prepare(this, this, ProgressDialog::EndKind::Hide);
+    if (ReadLogShowingProgress(state_.lastPickedPath, state_.BufferToFill(), *progress_) == ReadOutcome::Cancelled) {
+      ok = false;
+    }
+  }
   if (ok) {
-    if (state_.Buffer().empty()) LoadTextFile(state_.BufferToFill(), state_.lastPickedPath, false);
     const LogHeader header = ReadLogHeader(state_.View());
     if (!header.valid) {
       ShowMessage(this, QStringLiteral("Not a Cs Log !"));

@@ -21,6 +21,7 @@
 #include "app/credits_window.h"
 #include "app/list_model.h"
 #include "app/log_browser.h"
+#include "app/log_reading.h"
 #include "app/main_window.h"
 #include "app/progress_dialog.h"
 #include "app/report_scores.h"
@@ -176,6 +177,41 @@ class DesktopWindowsTest : public QObject {
                        static_cast<QWidget*>(&credits)}) {
       QCOMPARE(w->minimumSize(), w->maximumSize());
       QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+  }
+
+  // A big log is read a chunk at a time under the progress dialog: read to its
+  // end it replaces the buffer; cancelled with "Cancelar" (at the first or a
+  // later chunk) the buffer keeps the former log.
+  void bigLogReadShowsProgressAndCancels() {
+    using quillet::app::ReadOutcome;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.log"));
+    std::string log;
+    while (log.size() < 10000) log += SmallLog();
+    WriteFile(path, log);
+    const quillet::app::LogReadSizes sizes{0, 1000};
+    struct Case {
+      int cancelAtShow;  // 0: never
+      ReadOutcome outcome;
+    };
+    for (const Case c : {Case{0, ReadOutcome::Loaded}, Case{1, ReadOutcome::Cancelled}, Case{4, ReadOutcome::Cancelled}}) {
+      ProgressDialog progress;
+      QWidget starter;
+      starter.show();
+      int shows = 0;
+      progress.setShowHook([&](ProgressDialog& d) {
+        if (++shows == c.cancelAtShow) QTest::mouseClick(Find<QPushButton>(&d, "cancelButton"), Qt::LeftButton);
+      });
+      progress.Prepare(&starter, &starter, ProgressDialog::EndKind::Hide);
+      std::string buffer = "the former log";
+      const ReadOutcome outcome = quillet::app::ReadLogShowingProgress(QFile::encodeName(path).toStdString(), buffer,
+                                                                        progress, sizes);
+      QCOMPARE(outcome, c.outcome);
+      QCOMPARE(buffer, c.outcome == ReadOutcome::Loaded ? log : std::string("the former log"));
+      QVERIFY(shows >= 1);
+      QVERIFY(progress.caption().startsWith(QStringLiteral("Reading log ")));
+      QVERIFY(!progress.isVisible() && starter.isEnabled());
     }
   }
 
