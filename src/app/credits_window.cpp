@@ -31,6 +31,7 @@ void CloseAllAndQuit() {
 
 CreditsWindow::CreditsWindow(QWidget* parent)
     : FixedDialog(QStringLiteral("creditsWindow"), 4500, 2670, parent), seconds_(ClockSeconds) {
+  setWindowTitle(QStringLiteral("Credits"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   QPalette black = palette();
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

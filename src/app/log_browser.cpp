@@ -39,6 +39,7 @@ QString NativeDir(const QString& dir) { return QDir::toNativeSeparators(dir); }
 
 LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* parent)
     : FixedDialog(QStringLiteral("logBrowser"), 7935, 9165, parent), state_(state), progress_(progress) {
+  setWindowTitle(QStringLiteral("Open Log"));
   auto* heading = MakeLabel(this, QStringLiteral("headingLabel"), QStringLiteral("<   CS LOGS  >"), 150, 120, 7620, 270);
   heading->setAlignment(Qt::AlignCenter);
   heading->setFrameShape(QFrame::Box);

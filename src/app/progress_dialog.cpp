@@ -38,6 +38,7 @@ qint64 NowMs() {
 }  // namespace
 
 ProgressDialog::ProgressDialog(QWidget* parent) : FixedDialog(QStringLiteral("progressDialog"), 4785, 1350, parent) {
+  setWindowTitle(QStringLiteral("Progress"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   KeepShows(true);
 

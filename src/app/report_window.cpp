@@ -37,6 +37,10 @@ ReportWindow::ReportWindow(const char* objectName, int widthTwips, int heightTwi
 }
 
 QLabel* ReportWindow::AddHeading(const QString& text, int left, int top, int width, int height) {
+  // The window system names the window by its heading, without the brackets.
+  QString title = text;
+  title.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+  setWindowTitle(title.simplified());
   auto* label = MakeLabel(this, QStringLiteral("headingLabel"), text, left, top, width, height);
   label->setAlignment(Qt::AlignCenter);
   label->setFrameShape(QFrame::Box);
