@@ -15,6 +15,11 @@ using namespace quillet::test;
 
 namespace {
 
+// The folder of sample.log: QUILLET_SCREENSHOT_LOGS, else the bundled examples.
+QString LogsFolder() {
+  return qEnvironmentVariable("QUILLET_SCREENSHOT_LOGS", QStringLiteral(QUILLET_SOURCE_DIR "/examples"));
+}
+
 void Picture(QWidget* window) {
   QVERIFY(window != nullptr);
   QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -34,7 +39,7 @@ int RowOf(QListView* list, const QString& text) {
 
 }  // namespace
 
-class ReportScreenshotsTest : public QObject {
+class ReportScreenshots : public QObject {
   Q_OBJECT
 
  private slots:
@@ -42,7 +47,7 @@ class ReportScreenshotsTest : public QObject {
     main_ = new MainWindow;
     AttachReportWindows(*main_);
     main_->show();
-    main_->OpenPath(QStringLiteral(QUILLET_SOURCE_DIR "/examples/sample.log"));
+    main_->OpenPath(LogsFolder() + QStringLiteral("/sample.log"));
     QVERIFY(main_->state().logValid);
   }
   void cleanupTestCase() { delete main_; }
@@ -87,5 +92,5 @@ class ReportScreenshotsTest : public QObject {
   MainWindow* main_ = nullptr;
 };
 
-QTEST_MAIN(ReportScreenshotsTest)
-#include "report_screenshots_test.moc"
+QTEST_MAIN(ReportScreenshots)
+#include "report_screenshots.moc"

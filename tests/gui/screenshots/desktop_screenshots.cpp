@@ -20,7 +20,11 @@ using quillet::app::MainWindow;
 
 namespace {
 
-const QString kExamples = QStringLiteral(QUILLET_SOURCE_DIR "/examples");
+// The folder of sample.log: QUILLET_SCREENSHOT_LOGS (tools/screenshots.sh makes
+// a neutral one, named like a server's), else the bundled examples.
+QString LogsFolder() {
+  return qEnvironmentVariable("QUILLET_SCREENSHOT_LOGS", QStringLiteral(QUILLET_SOURCE_DIR "/examples"));
+}
 
 // Draws the window and, when asked to, saves it as `name`.png.
 void Shoot(QWidget* window, const QString& name) {
@@ -34,7 +38,7 @@ void Shoot(QWidget* window, const QString& name) {
 
 }  // namespace
 
-class DesktopScreenshotsTest : public QObject {
+class DesktopScreenshots : public QObject {
   Q_OBJECT
 
  private slots:
@@ -42,7 +46,7 @@ class DesktopScreenshotsTest : public QObject {
     Messages messages;
     MainWindow w;
     w.show();
-    w.OpenPath(kExamples + "/sample.log");
+    w.OpenPath(LogsFolder() + "/sample.log");
     QCOMPARE(messages.Take(), QStringList());
     auto* list2 = Find<QListView>(&w, "playersList");
     QVERIFY(list2->model()->rowCount() > 0);
@@ -66,7 +70,7 @@ class DesktopScreenshotsTest : public QObject {
     Messages messages;
     MainWindow w;
     w.show();
-    QDir::setCurrent(kExamples);
+    QDir::setCurrent(LogsFolder());
     QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
     auto* b = w.browser();
     QVERIFY(b);
@@ -89,5 +93,5 @@ class DesktopScreenshotsTest : public QObject {
   }
 };
 
-QTEST_MAIN(DesktopScreenshotsTest)
-#include "desktop_screenshots_test.moc"
+QTEST_MAIN(DesktopScreenshots)
+#include "desktop_screenshots.moc"
