@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 
+#include "app/log_reading.h"
 #include "app/progress_dialog.h"
 #include "logio/file_io.h"
 
@@ -275,7 +276,13 @@ void LogBrowser::ModeClicked() {
 }
 
 void LogBrowser::RunPreview() {
-  if (state_.Buffer().empty()) LoadTextFile(state_.BufferToFill(), state_.lastPickedPath, false);
+  if (state_.Buffer().empty()) {
+    // A big log shows its progress; cancelled, the captions stay as they were.
+    progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
+    if (ReadLogShowingProgress(state_.lastPickedPath, state_.BufferToFill(), progress_) == ReadOutcome::Cancelled) {
+      return;
+    }
+  }
   charactersLabel_->setText(QStringLiteral("Characters: ") + QString::number(state_.Buffer().size()));
   const auto word = EncodeTyped(searchWordEdit_->text(), state_.Encoding());
   const auto mode = modeIndex_ == 0 ? SearchMode::Chat : modeIndex_ == 1 ? SearchMode::Player : SearchMode::None;
