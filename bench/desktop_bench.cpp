@@ -8,12 +8,12 @@
 // Pairs (the `core` one first):
 //   Open        read + header + player finder  |  "Open Log", the log picked in
 //                                                 the browser and Ok pressed
-//   DecodeChat  every player selected          |  "Decode Chat" (List1 filled)
+//   DecodeChat  every player selected          |  "Decode Chat" (results list filled)
 //   AmxChat     ScanAmxChat                    |  "View Amx_Chat"
 //   ServerVars  ScanServerVars                 |  "Server Vars"
 //   Scores      BuildScoresTable               |  "Scores Table"
 //   PlayerInfo  ScanPlayerEvents, one player   |  a double click on the player
-//                                                 in List2
+//                                                 in the players list
 // Between the two, `dialog`: the same core call under the main window's
 // progress dialog and nothing else, which splits the window's cost into the
 // dialog's and the rest.
@@ -21,7 +21,7 @@
 // report window is left out of the time. The player is QUILLET_BENCH_PLAYER
 // (default "Bob", the busiest of the generated logs).
 //
-// ResultList/N: N result lines shown in List1, from the model learning of them
+// ResultList/N: N result lines shown in the results list, from the model learning of them
 // to the view painted. ResultListPage/N: one page down in them, repainted.
 //
 // Times: CPU time of the whole process and wall time, in ms.

@@ -49,7 +49,7 @@ class DesktopMainTest : public QObject {
   QString logPath_;
 
   // Opens `name` of the scratch folder's "logs" sub-folder as the user does:
-  // "Open Log", the folder opened in Dir1, a click on the file, Ok.
+  // "Open Log", the folder opened in the folders list, a click on the file, Ok.
   void OpenThroughBrowser(MainWindow& w, const QString& name) {
     QDir::setCurrent(dir_.path());
     QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
@@ -453,7 +453,7 @@ class DesktopMainTest : public QObject {
     QCOMPARE(ReadFile(target), QByteArray("one\r\ntwo\r\n"));
   }
 
-  void enterInText3CyclesThroughMatches_data() {
+  void enterInFindBoxCyclesThroughMatches_data() {
     QTest::addColumn<int>("startRow");  // -1: nothing selected
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("visits");  // the selected row after each Enter
@@ -466,7 +466,7 @@ class DesktopMainTest : public QObject {
     QTest::newRow("no match clears the selection") << 2 << "zzz" << QList<int>{-1, -1};
   }
 
-  void enterInText3CyclesThroughMatches() {
+  void enterInFindBoxCyclesThroughMatches() {
     QFETCH(int, startRow);
     QFETCH(QString, text);
     QFETCH(QList<int>, visits);
