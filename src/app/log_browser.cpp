@@ -41,7 +41,8 @@ QString NativeDir(const QString& dir) { return QDir::toNativeSeparators(dir); }
 LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* parent)
     : FixedDialog(QStringLiteral("logBrowser"), 7935, 9165, parent), state_(state), progress_(progress) {
   setWindowTitle(QStringLiteral("Open Log"));
-  auto* heading = MakeLabel(this, QStringLiteral("headingLabel"), QStringLiteral("<   CS LOGS  >"), 150, 120, 7620, 270);
+  auto* heading =
+      MakeLabel(this, QStringLiteral("headingLabel"), QStringLiteral("<   CS LOGS  >"), 150, 120, 7620, 270);
   heading->setAlignment(Qt::AlignCenter);
   heading->setFrameShape(QFrame::Box);
   heading->setFont(UiFont(9.75));
@@ -85,7 +86,7 @@ LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* paren
   // say, Tsay, Psay, Server Rcon Msg on the left; say_team, Csay, Amx_Chat on
   // the right.
   auto* chat = MakeFrame(preview, QStringLiteral("chatFrame"), QStringLiteral("Chat: "), 135, 1110, 5160, 1530);
-  const char* const chatNames[7] = {"sayCountLabel",  "sayTeamCountLabel",  "tsayCountLabel",       "csayCountLabel",
+  const char* const chatNames[7] = {"sayCountLabel",  "sayTeamCountLabel", "tsayCountLabel",       "csayCountLabel",
                                     "psayCountLabel", "amxChatCountLabel", "rconMessageCountLabel"};
   for (int i = 0; i < 7; ++i) {
     const bool right = i % 2 == 1;
@@ -94,25 +95,29 @@ LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* paren
                   right ? 2430 : 2490, 255);
   }
 
-  auto* entities = MakeFrame(preview, QStringLiteral("entitiesFrame"), QStringLiteral("Entities: "), 2760, 150, 2535, 945);
+  auto* entities =
+      MakeFrame(preview, QStringLiteral("entitiesFrame"), QStringLiteral("Entities: "), 2760, 150, 2535, 945);
   const char* const entityNames[4] = {"playersFoundLabel", "spectatorsFoundLabel", "adminsFoundLabel",
                                       "rconUsersFoundLabel"};
   for (int i = 0; i < 4; ++i) {
     const bool right = i % 2 == 1;
-    entityLabels_[static_cast<std::size_t>(i)] = MakeLabel(entities, QString::fromLatin1(entityNames[i]), QString(),
-                                                           right ? 1140 : 90, 270 + (i / 2) * 315, right ? 1365 : 1035, 255);
+    entityLabels_[static_cast<std::size_t>(i)] =
+        MakeLabel(entities, QString::fromLatin1(entityNames[i]), QString(), right ? 1140 : 90, 270 + (i / 2) * 315,
+                  right ? 1365 : 1035, 255);
   }
 
-  auto* admin =
-      MakeFrame(preview, QStringLiteral("adminCommandsFrame"), QStringLiteral("Admin Commands: "), 5400, 150, 2100, 1215);
+  auto* admin = MakeFrame(preview, QStringLiteral("adminCommandsFrame"), QStringLiteral("Admin Commands: "), 5400, 150,
+                          2100, 1215);
   adminCommandsList_ = new QListWidget(admin);
   adminCommandsList_->setObjectName(QStringLiteral("adminCommandsList"));
   Place(adminCommandsList_, 90, 270, 1920, 855);
 
-  auto* content = MakeFrame(preview, QStringLiteral("contentFrame"), QStringLiteral("Content:"), 5400, 1395, 2100, 1245);
-  wordAnswerLabel_ = MakeLabel(content, QStringLiteral("wordAnswerLabel"),
-                      QString::fromLatin1(kWordAnswerDesign.data(), static_cast<qsizetype>(kWordAnswerDesign.size())),
-                      90, 240, 1920, 255);
+  auto* content =
+      MakeFrame(preview, QStringLiteral("contentFrame"), QStringLiteral("Content:"), 5400, 1395, 2100, 1245);
+  wordAnswerLabel_ =
+      MakeLabel(content, QStringLiteral("wordAnswerLabel"),
+                QString::fromLatin1(kWordAnswerDesign.data(), static_cast<qsizetype>(kWordAnswerDesign.size())), 90,
+                240, 1920, 255);
   searchWordEdit_ = new QLineEdit(content);
   searchWordEdit_->setObjectName(QStringLiteral("searchWordEdit"));
   Place(searchWordEdit_, 90, 510, 1920, 315);

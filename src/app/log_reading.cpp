@@ -28,8 +28,7 @@ class Descriptor {
 
 }  // namespace
 
-ReadOutcome ReadLogShowingProgress(const std::string& path, std::string& out, Progress& progress,
-                                   LogReadSizes sizes) {
+ReadOutcome ReadLogShowingProgress(const std::string& path, std::string& out, Progress& progress, LogReadSizes sizes) {
   const long long size = FileSizeOf(path);
   if (size < sizes.showFrom || !IsRegularFile(path)) {
     return LoadTextFile(out, path, false) ? ReadOutcome::Loaded : ReadOutcome::Failed;

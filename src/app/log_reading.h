@@ -12,7 +12,7 @@ namespace quillet::app {
 enum class ReadOutcome { Loaded, Cancelled, Failed };
 
 struct LogReadSizes {
-  long long showFrom = 64LL << 20;      // smaller logs are read at once, without the dialog
+  long long showFrom = 64LL << 20;                 // smaller logs are read at once, without the dialog
   std::size_t chunkBytes = std::size_t{32} << 20;  // read between two looks at the dialog
 };
 

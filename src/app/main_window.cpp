@@ -71,7 +71,8 @@ MainWindow::MainWindow(QWidget* parent)
   playersList_->setToolTip(QStringLiteral("Tip: Doble Click para info sobre el player."));
   playersModel_ = new PlayersModel(&state_.players, this);
   playersList_->setModel(playersModel_);
-  connect(playersList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::SyncPlayerSelection);
+  connect(playersList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &MainWindow::SyncPlayerSelection);
   connect(playersModel_, &QAbstractItemModel::modelReset, this, &MainWindow::SyncPlayerSelection);
   connect(playersList_, &QListView::doubleClicked, this, [this] {
     if (!state_.logValid) return;
@@ -79,12 +80,12 @@ MainWindow::MainWindow(QWidget* parent)
     emit playerActivated(current.isValid() ? current.row() : -1);
   });
 
-  connect(MakeButton(this, QStringLiteral("decodeChatButton"), QStringLiteral("Decode Chat"), 10950, 4560, 1350, 315), &QPushButton::clicked,
-          this, &MainWindow::DecodeChatCommand);
+  connect(MakeButton(this, QStringLiteral("decodeChatButton"), QStringLiteral("Decode Chat"), 10950, 4560, 1350, 315),
+          &QPushButton::clicked, this, &MainWindow::DecodeChatCommand);
 
   auto* options = MakeFrame(this, QStringLiteral("optionsFrame"), QStringLiteral("Options:"), 9255, 4935, 3045, 1125);
-  connect(MakeButton(options, QStringLiteral("serverVarsButton"), QStringLiteral("Server Vars"), 135, 210, 1425, 240), &QPushButton::clicked,
-          this, [this] {
+  connect(MakeButton(options, QStringLiteral("serverVarsButton"), QStringLiteral("Server Vars"), 135, 210, 1425, 240),
+          &QPushButton::clicked, this, [this] {
             if (state_.logValid) emit serverVarsRequested();
           });
   connect(MakeButton(options, QStringLiteral("amxChatButton"), QStringLiteral("View Amx_Chat"), 1590, 210, 1365, 240),
@@ -93,14 +94,15 @@ MainWindow::MainWindow(QWidget* parent)
           });
   MakeButton(options, QStringLiteral("playerEventsButton"), QStringLiteral("Player Events"), 135, 495, 1425, 240);
   MakeButton(options, QStringLiteral("adminEventsButton"), QStringLiteral("Admin Events"), 1590, 495, 1365, 240);
-  connect(MakeButton(options, QStringLiteral("scoresTableButton"), QStringLiteral("Scores Table"), 135, 780, 1425, 240), &QPushButton::clicked,
-          this, &MainWindow::scoresTableRequested);
+  connect(MakeButton(options, QStringLiteral("scoresTableButton"), QStringLiteral("Scores Table"), 135, 780, 1425, 240),
+          &QPushButton::clicked, this, &MainWindow::scoresTableRequested);
   MakeButton(options, QStringLiteral("blankButton"), QString(), 1590, 780, 1365, 240);
 
   auto* info = MakeFrame(this, QStringLiteral("infoFrame"), QStringLiteral("Info:"), 9255, 6105, 3045, 1440);
   dateLabel_ = MakeLabel(info, QStringLiteral("dateLabel"), QStringLiteral("Date:"), 120, 255, 2790, 225);
   timeLabel_ = MakeLabel(info, QStringLiteral("timeLabel"), QStringLiteral("Time:"), 120, 525, 2790, 225);
-  playersCountLabel_ = MakeLabel(info, QStringLiteral("playersCountLabel"), QStringLiteral("Players:"), 120, 795, 2820, 300);
+  playersCountLabel_ =
+      MakeLabel(info, QStringLiteral("playersCountLabel"), QStringLiteral("Players:"), 120, 795, 2820, 300);
   MakeLabel(info, QStringLiteral("scoresLabel"), QStringLiteral("Scores:"), 120, 1080, 2760, 285);
 
   auto* filter = MakeFrame(this, QStringLiteral("filterFrame"), QStringLiteral("Filter:"), 9255, 7605, 3030, 1920);
@@ -132,14 +134,14 @@ MainWindow::MainWindow(QWidget* parent)
   findWordEdit_->setObjectName(QStringLiteral("findWordEdit"));
   Place(findWordEdit_, 135, 1470, 2745, 330);
 
-  connect(MakeButton(this, QStringLiteral("saveButton"), QStringLiteral("Save"), 120, 9255, 1200, 285), &QPushButton::clicked, this,
-          &MainWindow::SaveResults);
+  connect(MakeButton(this, QStringLiteral("saveButton"), QStringLiteral("Save"), 120, 9255, 1200, 285),
+          &QPushButton::clicked, this, &MainWindow::SaveResults);
   findInResultsEdit_ = new QLineEdit(this);
   findInResultsEdit_->setObjectName(QStringLiteral("findInResultsEdit"));
   Place(findInResultsEdit_, 2100, 9240, 5145, 315);
   findInResultsEdit_->installEventFilter(this);
-  connect(MakeButton(this, QStringLiteral("openLogButton"), QStringLiteral("Open Log"), 7905, 9255, 1200, 285), &QPushButton::clicked,
-          this, &MainWindow::OpenLog);
+  connect(MakeButton(this, QStringLiteral("openLogButton"), QStringLiteral("Open Log"), 7905, 9255, 1200, 285),
+          &QPushButton::clicked, this, &MainWindow::OpenLog);
 
   // Start-up: no log yet.
   state_.logValid = false;

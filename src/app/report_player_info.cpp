@@ -16,9 +16,9 @@ namespace {
 // The captions as the window is created, and their controls' names, in the
 // order the scan builds them: names, user ids, address, frags, efficiency,
 // last action.
-constexpr std::array<const char*, 6> kCaptionDesign = {"Name: ", "ID: ", "IP: ", "Frags: ", "Efficiency:",
-                                                       "Last Action: "};
-constexpr std::array<const char*, 6> kCaptionNames = {"namesLabel",  "idsLabel",        "addressLabel",
+constexpr std::array<const char*, 6> kCaptionDesign = {
+    "Name: ", "ID: ", "IP: ", "Frags: ", "Efficiency:", "Last Action: "};
+constexpr std::array<const char*, 6> kCaptionNames = {"namesLabel", "idsLabel",        "addressLabel",
                                                       "fragsLabel", "efficiencyLabel", "lastActionLabel"};
 
 // A borderless area that scrolls `labels`, one under the other a row apart,

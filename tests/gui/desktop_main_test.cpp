@@ -241,7 +241,8 @@ class DesktopMainTest : public QObject {
     QSignalSpy player(&w, &MainWindow::playerActivated);
     w.state().players.Add("Bob");  // a player the flag keeps out of reach
     w.RefreshFromState();
-    for (const char* name : {"saveButton", "decodeChatButton", "amxChatButton", "serverVarsButton", "playerEventsButton", "adminEventsButton", "scoresTableButton", "blankButton"}) {
+    for (const char* name : {"saveButton", "decodeChatButton", "amxChatButton", "serverVarsButton",
+                             "playerEventsButton", "adminEventsButton", "scoresTableButton", "blankButton"}) {
       QTest::mouseClick(Find<QPushButton>(&w, name), Qt::LeftButton);
     }
     ClickRow(List(w, "playersList"), 0);

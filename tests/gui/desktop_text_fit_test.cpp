@@ -161,8 +161,8 @@ class DesktopTextFitTest : public QObject {
     quillet::app::AmxChatWindow amx;
     quillet::app::ServerVarsWindow vars;
     quillet::app::CreditsWindow credits;
-    for (QWidget* window : {static_cast<QWidget*>(&amx), static_cast<QWidget*>(&vars),
-                            static_cast<QWidget*>(&credits)}) {
+    for (QWidget* window :
+         {static_cast<QWidget*>(&amx), static_cast<QWidget*>(&vars), static_cast<QWidget*>(&credits)}) {
       QCOMPARE(CutTexts(window).join(QLatin1Char('\n')), QString());
     }
   }
@@ -170,9 +170,8 @@ class DesktopTextFitTest : public QObject {
   // The progress caption of every scan, at a 10-digit position: drawn smaller
   // where the dialog's font would cut it.
   void progressCaptionsShowTenDigitPositionsWhole() {
-    const char* const prefixes[] = {"Analizing info.",  "Analizing Info.",    "Decodif. amx_chat ", "Finding Players ",
-                                    "Scanning Scores ", "Scanning Vars.",      "decodificando chat ",
-                                    "Searching Player "};
+    const char* const prefixes[] = {"Analizing info.",  "Analizing Info.", "Decodif. amx_chat ",  "Finding Players ",
+                                    "Scanning Scores ", "Scanning Vars.",  "decodificando chat ", "Searching Player "};
     quillet::app::ProgressDialog progress;
     QWidget starter;
     for (const char* prefix : prefixes) {

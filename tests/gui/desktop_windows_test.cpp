@@ -173,8 +173,8 @@ class DesktopWindowsTest : public QObject {
     MainWindow main;
     ProgressDialog progress;
     CreditsWindow credits;
-    for (QWidget* w : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&progress),
-                       static_cast<QWidget*>(&credits)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(&main), static_cast<QWidget*>(&progress), static_cast<QWidget*>(&credits)}) {
       QCOMPARE(w->minimumSize(), w->maximumSize());
       QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     }
@@ -195,7 +195,8 @@ class DesktopWindowsTest : public QObject {
       int cancelAtShow;  // 0: never
       ReadOutcome outcome;
     };
-    for (const Case c : {Case{0, ReadOutcome::Loaded}, Case{1, ReadOutcome::Cancelled}, Case{4, ReadOutcome::Cancelled}}) {
+    for (const Case c :
+         {Case{0, ReadOutcome::Loaded}, Case{1, ReadOutcome::Cancelled}, Case{4, ReadOutcome::Cancelled}}) {
       ProgressDialog progress;
       QWidget starter;
       starter.show();
@@ -205,8 +206,8 @@ class DesktopWindowsTest : public QObject {
       });
       progress.Prepare(&starter, &starter, ProgressDialog::EndKind::Hide);
       std::string buffer = "the former log";
-      const ReadOutcome outcome = quillet::app::ReadLogShowingProgress(QFile::encodeName(path).toStdString(), buffer,
-                                                                        progress, sizes);
+      const ReadOutcome outcome =
+          quillet::app::ReadLogShowingProgress(QFile::encodeName(path).toStdString(), buffer, progress, sizes);
       QCOMPARE(outcome, c.outcome);
       QCOMPARE(buffer, c.outcome == ReadOutcome::Loaded ? log : std::string("the former log"));
       QVERIFY(shows >= 1);

@@ -121,8 +121,8 @@ Display* StartXvfb(const std::string& xvfb, Child& server, std::string& name) {
 
 struct Window {
   ::Window id = 0;
-  int x = 0, y = 0;   // top-left corner on the screen
-  int stack = -1;     // place in the stacking order, higher is above
+  int x = 0, y = 0;  // top-left corner on the screen
+  int stack = -1;    // place in the stacking order, higher is above
 };
 
 // The viewable top-level window whose title contains `title`.
