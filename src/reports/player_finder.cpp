@@ -15,6 +15,14 @@
 namespace quillet {
 
 namespace {
+
+// "The previous line's player" before any line: a text no player name begins
+// with, so the first line with a name is always looked at.
+constexpr std::string_view kNoPreviousName = "oadjio4321";
+// The previous player after a line whose name is blank and with the list still
+// empty: a text no player name begins with, so the next line is looked at.
+constexpr std::string_view kBlankNameWithoutPlayers = "uauiweuo1122";
+
 constexpr Pos kWindow = 80;     // characters from the line feed
 constexpr Pos kQuoteAt = 27;    // the token's opening quote, counted from the line feed
 constexpr Pos kNameAt = 28;     // the first character of the name
@@ -85,7 +93,7 @@ void AddNameOfLine(std::string_view window, PlayerList& players, std::string& pr
   const std::optional<std::string_view> name = NameOfLine(window);
   if (!name) return;
   if (TrimBlanks(*name).empty()) {
-    previous = players.empty() ? std::string("uauiweuo1122") : players.at(0);
+    previous = players.empty() ? std::string(kBlankNameWithoutPlayers) : players.at(0);
   } else {
     std::string added(*name);
     players.Add(added);
@@ -140,7 +148,7 @@ void ForEachNameText(const LogView& buf, HitRange range, Progress& progress, Vis
 
 // The finder's state from one line to the next.
 struct FinderState {
-  std::string previous = "oadjio4321";
+  std::string previous = std::string(kNoPreviousName);
   std::size_t compareLength = 0;
   KnownNames known;
 };
