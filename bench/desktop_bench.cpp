@@ -8,12 +8,12 @@
 // Pairs (the `core` one first):
 //   Open        read + header + player finder  |  "Open Log", the log picked in
 //                                                 the browser and Ok pressed
-//   DecodeChat  every player selected          |  "Decode Chat" (List1 filled)
+//   DecodeChat  every player selected          |  "Decode Chat" (results list filled)
 //   AmxChat     ScanAmxChat                    |  "View Amx_Chat"
 //   ServerVars  ScanServerVars                 |  "Server Vars"
 //   Scores      BuildScoresTable               |  "Scores Table"
 //   PlayerInfo  ScanPlayerEvents, one player   |  a double click on the player
-//                                                 in List2
+//                                                 in the players list
 // Between the two, `dialog`: the same core call under the main window's
 // progress dialog and nothing else, which splits the window's cost into the
 // dialog's and the rest.
@@ -21,7 +21,7 @@
 // report window is left out of the time. The player is QUILLET_BENCH_PLAYER
 // (default "Bob", the busiest of the generated logs).
 //
-// ResultList/N: N result lines shown in List1, from the model learning of them
+// ResultList/N: N result lines shown in the results list, from the model learning of them
 // to the view painted. ResultListPage/N: one page down in them, repainted.
 //
 // Times: CPU time of the whole process and wall time, in ms.
@@ -103,7 +103,7 @@ bool CloseReport(benchmark::State& state) {
 }
 
 void SelectAllPlayers() {
-  List("List2")->selectAll();
+  List("playersList")->selectAll();
   Settle();
 }
 
@@ -193,7 +193,7 @@ void DecodeChat_window(benchmark::State& state) {
   if (!Loaded(state)) return;
   SelectAllPlayers();
   for (auto _ : state) {
-    Click("Command3");
+    Click("decodeChatButton");
     Settle();
   }
   state.counters["lines"] = static_cast<double>(g_main->state().results.size());
@@ -222,7 +222,7 @@ void AmxChat_core(benchmark::State& state) {
 void AmxChat_dialog(benchmark::State& state) {
   Dialog(state, quillet::kAmxChatKey, [](const quillet::LogView& v, quillet::Progress& p) { return quillet::ScanAmxChat(v, p); });
 }
-void AmxChat_window(benchmark::State& state) { Window(state, "Command4"); }
+void AmxChat_window(benchmark::State& state) { Window(state, "amxChatButton"); }
 
 void ServerVars_core(benchmark::State& state) {
   Core(state, quillet::kServerVarPhrase,
@@ -232,7 +232,7 @@ void ServerVars_dialog(benchmark::State& state) {
   Dialog(state, quillet::kServerVarPhrase,
          [](const quillet::LogView& v, quillet::Progress& p) { return quillet::ScanServerVars(v, p); });
 }
-void ServerVars_window(benchmark::State& state) { Window(state, "Command5"); }
+void ServerVars_window(benchmark::State& state) { Window(state, "serverVarsButton"); }
 
 void Scores_core(benchmark::State& state) {
   Core(state, quillet::kScoresPhrases, [](const quillet::LogView& v) {
@@ -244,7 +244,7 @@ void Scores_dialog(benchmark::State& state) {
     return quillet::BuildScoresTable(v, g_main->state().players, p);
   });
 }
-void Scores_window(benchmark::State& state) { Window(state, "Command8"); }
+void Scores_window(benchmark::State& state) { Window(state, "scoresTableButton"); }
 
 // --- player info -------------------------------------------------------------
 
@@ -266,7 +266,7 @@ void PlayerInfo_window(benchmark::State& state) {
     state.SkipWithError("the player is not in the log (QUILLET_BENCH_PLAYER)");
     return;
   }
-  QListView* list2 = List("List2");
+  QListView* list2 = List("playersList");
   for (auto _ : state) {
     state.PauseTiming();
     const QModelIndex index = list2->model()->index(static_cast<int>(g_main->state().players.IndexOf(g_player)), 0);
@@ -291,7 +291,7 @@ void ResultList(benchmark::State& state) {
   for (int i = 0; i < count; ++i) {
     results.push_back("(CT) Player" + std::to_string(i % 97) + " say: line number " + std::to_string(i));
   }
-  QListView* list1 = List("List1");
+  QListView* list1 = List("resultsList");
   auto* model = qobject_cast<quillet::app::LinesModel*>(list1->model());
   for (auto _ : state) {
     state.PauseTiming();
@@ -313,7 +313,7 @@ void ResultListPage(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) {
     results.push_back("(CT) Player" + std::to_string(i % 97) + " say: line number " + std::to_string(i));
   }
-  QListView* list1 = List("List1");
+  QListView* list1 = List("resultsList");
   auto* model = qobject_cast<quillet::app::LinesModel*>(list1->model());
   model->Reset();
   model->Sync();

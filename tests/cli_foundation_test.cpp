@@ -284,5 +284,61 @@ TEST(CliFoundation, LineReportsOfTheWholeLogWhicheverWayItIsRead) {
   }
 }
 
+// Options stand anywhere after the command; an option's value is the next
+// argument whatever it is; after "--" every argument is positional; before it
+// an argument that starts with "--" and is no option of the command is wrong
+// usage, named in the message; a single "-" is an ordinary argument.
+TEST(CliFoundation, OptionsFollowTheUsualConventions) {
+  const std::string log = test::Log({
+      test::Line("\"--=[K]=--<4><STEAM_0:1:4><CT>\" say \"--hello\""),
+      test::Line("\"Bob<5><STEAM_0:1:5><CT>\" say \"- and --\""),
+  });
+  const std::string path = WriteTempFile("cli-options/game.log", log);
+  const std::string kLine = "(CT) --=[K]=-- say: --hello\n";
+  const std::string bobLine = "(CT) Bob say: - and --\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // the start of standard output
+    std::string err;  // a text standard error holds
+  };
+  const Case cases[] = {
+      {{"player-info", path, "--", "--=[K]=--"}, 0, "Name:  \" --=[K]=-- \" , \n", ""},
+      {{"player-info", "--", path, "--=[K]=--"}, 0, "Name:  \" --=[K]=-- \" , \n", ""},
+      {{"player-info", path, "--=[K]=--"}, 2, "", "unknown option: --=[K]=--"},
+      {{"search", path, "--", "--hello"}, 0, "Word Exists?: YES\n", ""},
+      {{"search", path, "--hello"}, 2, "", "unknown option: --hello"},
+      {{"search", "--mode", "player", path, "--", "--mode"}, 0, "Word Exists?: NO\n", ""},
+      {{"search", path, "-"}, 0, "Word Exists?: YES\n", ""},
+      {{"preview", path, "--word", "--hello"}, 0, "Characters: ", ""},
+      {{"preview", path, "--word"}, 2, "", "--word needs a value"},
+      {{"chat", path, "--find", "--hello", "--select-all"}, 0, kLine, ""},
+      {{"chat", "--select-all", path, "--find", "--"}, 0, kLine + bobLine, ""},
+      {{"chat", path, "--select", "--=[K]=--"}, 0, kLine, ""},
+      {{"chat", path, "--select"}, 2, "", "--select needs a value"},
+      {{"chat", path, "--select-all", "--hide", "--find"}, 2, "", "unknown chat kind: --find"},
+      {{"chat", path, "--select-all", "--", "--find"}, 2, "", "chat takes one LOG"},
+      {{"chat", path, "--select-all", "--find=x"}, 2, "", "unknown option: --find=x"},
+      {{"players", "--", path}, 0, "--=[K]=--\nBob\n", ""},
+      {{"players", path, "--bogus"}, 2, "", "unknown option: --bogus"},
+      {{"header", "-"}, 2, "", "cannot read -"},  // "-" is a LOG like any other
+      {{"detail", "--", "--amx"}, 1, "", ""},      // a LINE without any marker
+      {{"detail", "--amx", "--", "--"}, 1, "", ""},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = RunCli(c.args);
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.status, c.status) << shown << r.err;
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << shown;
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, "") << shown;
+    }
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << shown << r.err;
+  }
+  const CliResult help = RunCli({"--help"});
+  EXPECT_NE(help.out.find("quillet-cli player-info LOG -- --=[K]=--"), std::string::npos) << help.out;
+}
+
 }  // namespace
 }  // namespace quillet

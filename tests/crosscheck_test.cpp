@@ -27,8 +27,25 @@ TEST(EfficiencyOfLongDamageTexts, RoundsOnTheDigitsAsWritten) {
       {{"9007199254740993"}, "Efficiency: 9007199254740993 %"},  // past 2^53
       {{"9007199254740993", "1"}, "Efficiency: 4503599627370497 %"},
       {{"-9007199254740993", "0"}, "Efficiency: -4503599627370497 %"},  // the floor, below zero
-      {{"99999999999999999999"}, "Efficiency: 9223372036854775807 %"},  // held at the ends of the range
-      {{"-99999999999999999999"}, "Efficiency: -9223372036854775808 %"},
+      // A value or running sum whose magnitude passes 2^63 - 1 shows no figure.
+      {{"12345678901234567890"}, "Efficiency:"},
+      {{"99999999999999999999", "1"}, "Efficiency:"},
+      {{"-99999999999999999999"}, "Efficiency:"},
+      {{"4611686018427387904", "4611686018427387904"}, "Efficiency:"},
+      {{"4611686018427387904", "4611686018427387903"}, "Efficiency: 4611686018427387903 %"},
+      {{"9223372036854775807"}, "Efficiency: 9223372036854775807 %"},
+      {{"9223372036854775807", "-1"}, "Efficiency: 4611686018427387903 %"},
+      {{"9223372036854775808", "-1"}, "Efficiency:"},  // a value out of range, whatever follows
+      {{"9223372036854775807.4"}, "Efficiency:"},
+      {{"9223372036854775806.5"}, "Efficiency: 9223372036854775806 %"},  // the half to the even neighbour
+      {{"9223372036854775806.6"}, "Efficiency: 9223372036854775807 %"},
+      {{"9223372036854775806", "0.5", "1"}, "Efficiency: 3074457345618258602 %"},
+      {{"9223372036854775806", "1.5"}, "Efficiency:"},  // the rounded sum, 2^63, passes the range
+      {{"-9223372036854775807"}, "Efficiency: -9223372036854775807 %"},
+      {{"-9223372036854775807", "-1"}, "Efficiency:"},  // -2^63 passes the range too
+      {{"-9223372036854775808"}, "Efficiency:"},
+      {{"-9223372036854775806.6"}, "Efficiency: -9223372036854775807 %"},
+      {{"-9223372036854775806", "-1.5"}, "Efficiency:"},
   };
   for (const Case& c : cases) {
     PlayerEvents ev;

@@ -13,7 +13,6 @@
 #include "logio/file_io.h"
 #include "logio/header.h"
 #include "reports/player_finder.h"
-#include "logio/encoding.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -155,22 +154,20 @@ TEST(LoadTextFile, LeavesTheTargetAsItWasWhenThereIsNoRegularFile) {
 // find what they find over the whole buffer, wherever the parts fall, and the
 // head is the file's first bytes. Names come in all through the log; a log
 // whose first part holds no name keeps its later parts for the finder, which
-// may read them again whole; a Windows-1252 byte near the end is seen by the
-// encoding's scan, which keeps everything when it runs.
+// may read them again whole.
 TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
   struct Case {
     bool namelessStart;
     bool latinTail;
-    bool encoding;
     ReadOptions read;
     std::size_t megabytes = 9;
   };
   const Case cases[] = {
-      {false, false, false, {std::size_t{2} << 20, 2, {}}},
-      {true, true, false, {std::size_t{2} << 20, 2, {}}},
-      {false, true, true, {std::size_t{1} << 20, 3, {}}},
-      {true, false, false, {std::size_t{8} << 20, 0, {}}},
-      {false, false, false, {std::size_t{17} << 20, 2, {}}, 36},  // parts big enough to move pages in batches
+      {false, false, {std::size_t{2} << 20, 2, {}}},
+      {true, true, {std::size_t{2} << 20, 2, {}}},
+      {false, true, {std::size_t{1} << 20, 3, {}}},
+      {true, false, {std::size_t{8} << 20, 0, {}}},
+      {false, false, {std::size_t{17} << 20, 2, {}}, 36},  // parts big enough to move pages in batches
   };
   for (const Case& c : cases) {
     std::string log = Log({});
@@ -191,13 +188,11 @@ TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
     for (Pos p = LogView(log).FindNoCase(say, 1); p != 0; p = LogView(log).FindNoCase(say, p + 1)) says.push_back(p);
 
     PlayerFinderScan finder;
-    Utf8Scan utf8;
     PhraseScan sayScan("say");
     // The lines of a tenth of the players.
     PhraseLinesScan lines("7><STEAM");
     ReadOptions options = c.read;
     options.scans = {&finder, &sayScan, &lines};
-    if (c.encoding) options.scans.push_back(&utf8);
     std::string head = "old";
     const FileResult r = ScanWholeFile(path, options, 65536, head);
     const std::string what = std::to_string(c.read.partBytes) + " bytes a part, nameless start " +
@@ -206,9 +201,6 @@ TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
     ASSERT_TRUE(r.scanned) << what;
     EXPECT_TRUE(head == log.substr(0, 65536)) << what;
     EXPECT_EQ(finder.TakePlayers().items(), whole.items()) << what;
-    if (c.encoding) {
-      EXPECT_EQ(utf8.Encoding(), EncodingOf(log)) << what;
-    }
     const std::optional<KnownHits> hits = sayScan.TakeHits();
     ASSERT_TRUE(hits.has_value()) << what;
     EXPECT_TRUE(hits->at == says) << what;

@@ -14,6 +14,7 @@
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
 #include "app/app_state.h"
+#include "text/encoding.h"
 #include "exec/parallel.h"
 #include "scan_as_read.h"
 #include "test_util.h"
@@ -79,7 +80,7 @@ Lines Joined(const NamedScan& s, const std::string& text, const std::vector<Pos>
 
 // The first position of a passing word found by ranges in order, as the
 // search over the whole buffer would find it.
-Pos JoinedWord(const std::string& text, const NoCaseNeedle& word, int mode, const std::vector<Pos>& cuts) {
+Pos JoinedWord(const std::string& text, const NoCaseNeedles& word, int mode, const std::vector<Pos>& cuts) {
   Pos from = 1;
   for (std::size_t k = 0; k <= cuts.size(); ++k) {
     const Pos to = k < cuts.size() ? cuts[k] : static_cast<Pos>(text.size()) + 1;
@@ -112,7 +113,7 @@ TEST(SideBySide, EveryCutOfASmallLogGivesTheWholeScan) {
   };
   for (const Word w : {Word{"shot", 0}, Word{"saysay", 0}, Word{"CT", 1}, Word{"STEAM", 1}, Word{"absent", 0},
                        Word{"", 0}, Word{"0", 1}}) {
-    const NoCaseNeedle needle(w.word);
+    const NoCaseNeedles needle(ByteFormsOf(w.word));
     const Pos whole = FindPassingWord(LogView(text), needle, w.mode, LogView(text).Whole(), NoProgress(), {});
     for (Pos cut = 1; cut <= end; ++cut) {
       ASSERT_EQ(JoinedWord(text, needle, w.mode, {cut}), whole) << w.word << ", cut at " << cut;
@@ -432,22 +433,6 @@ TEST(ScanWhileRead, TheStateSearchesANewBufferForItsOwnText) {
     EXPECT_EQ(AllFound(state.ViewFor("say"), say), AllFound(LogView(second), say)) << how;
     EXPECT_EQ(AllFound(state.ViewFor("\"amx"), amx), AllFound(LogView(second), amx)) << how;
     EXPECT_EQ(AllFound(state.ViewFor("\"amx"), say), AllFound(LogView(second), say)) << how;
-  }
-}
-
-// The state's encoding, kept once checked, is that of the buffer it holds
-// now, however the buffer was filled again.
-TEST(ScanWhileRead, TheStateChecksTheEncodingOfANewBuffer) {
-  const std::string cp1252 = "L x: \"Kr\xFCger<2>\" say \"hi\"\n";
-  const std::string utf8 = "L x: \"Kr\xC3\xBCger<2>\" say \"hi\"\n";
-  for (const auto& [how, refill] : kRefills) {
-    AppState state;
-    state.BufferToFill() = cp1252;
-    EXPECT_EQ(state.Encoding(), LogEncoding::Windows1252) << how;
-    refill(state, utf8);
-    EXPECT_EQ(state.Encoding(), LogEncoding::Utf8) << how;
-    refill(state, cp1252);
-    EXPECT_EQ(state.Encoding(), LogEncoding::Windows1252) << how;
   }
 }
 

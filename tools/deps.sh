@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a purpose needs, when they are missing.
-#   tools/deps.sh build   compilers, CMake, Qt 6 Widgets, GoogleTest
-#   tools/deps.sh run     build + Xvfb (to show the program where there is no display)
+#   tools/deps.sh build   compilers, CMake, Qt 6 Widgets, GoogleTest, and what the
+#                         tests need: Xvfb and the X test library for the
+#                         end-to-end desktop test, the DejaVu fonts the windows
+#                         are laid out for, the checkers of the desktop entry,
+#                         the manual pages and the zsh completion
+#   tools/deps.sh run     build (Xvfb shows the program where there is no display)
 #   tools/deps.sh bench   build + Google Benchmark, ripgrep, hyperfine, gnuplot
 #   tools/deps.sh fuzz    build + clang with its fuzzer and sanitizer runtimes
+#   tools/deps.sh package build + the Debian package tools (dependencies from the libraries)
+#   tools/deps.sh icons   the SVG renderer that draws the PNG icons
 set -euo pipefail
-packages=(cmake make g++ python3 libgtest-dev qt6-base-dev)
+packages=(cmake make g++ python3 libgtest-dev qt6-base-dev
+          xvfb xauth libx11-dev libxtst-dev fonts-dejavu-core
+          desktop-file-utils groff-base zsh)
 for purpose in "$@"; do
   case "$purpose" in
     build) ;;
-    run) packages+=(xvfb xauth) ;;
+    run) ;;
     bench) packages+=(libbenchmark-dev ripgrep hyperfine time gnuplot-nox) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    package) packages+=(dpkg-dev file) ;;
+    icons) packages+=(librsvg2-bin) ;;
     *) echo "deps.sh: unknown purpose: $purpose" >&2; exit 2 ;;
   esac
 done

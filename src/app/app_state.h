@@ -39,7 +39,6 @@ class AppState {
   LogView View() const { return log_.View(); }
   LogView ViewFor(std::span<const std::string_view> phrases) { return log_.ViewFor(phrases); }
   LogView ViewFor(std::string_view phrase) { return log_.ViewFor(phrase); }
-  LogEncoding Encoding() { return log_.Encoding(); }
 
   // "Open Log": empties the buffer, the result list, the player list and the
   // filters, and resets the Info captions. The flag, date and time stay.

@@ -13,10 +13,25 @@ namespace {
 
 int ClockSeconds() { return QTime::currentTime().second(); }
 
+// Every window closed, then the event loop ends with status 0. The fixed
+// dialogs refuse a close from the window system, so asking the application to
+// quit would be refused by them; they are closed as their own buttons do.
+void CloseAllAndQuit() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* fixed = qobject_cast<FixedDialog*>(w)) {
+      CloseFixed(fixed);
+    } else {
+      w->close();
+    }
+  }
+  QCoreApplication::exit(0);
+}
+
 }  // namespace
 
 CreditsWindow::CreditsWindow(QWidget* parent)
-    : FixedDialog(QStringLiteral("creditos"), 4500, 2670, parent), seconds_(ClockSeconds) {
+    : FixedDialog(QStringLiteral("creditsWindow"), 4500, 2670, parent), seconds_(ClockSeconds) {
+  setWindowTitle(QStringLiteral("Credits"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   QPalette black = palette();
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -27,7 +42,7 @@ CreditsWindow::CreditsWindow(QWidget* parent)
 
   // The frame is disabled: clicks on it and on its lines reach the window.
   auto* frame = new QFrame(this);
-  frame->setObjectName(QStringLiteral("Frame1"));
+  frame->setObjectName(QStringLiteral("creditsFrame"));
   frame->setFrameShape(QFrame::NoFrame);
   frame->setAutoFillBackground(true);
   frame->setPalette(black);
@@ -45,11 +60,11 @@ CreditsWindow::CreditsWindow(QWidget* parent)
     QString text;
   };
   const Line lines[] = {
-      {"Label1", 150, 285, 4005, 285, QStringLiteral("Toveld CS Tools")},
-      {"Label2", 150, 675, 4050, 285, QStringLiteral("Quillet")},
-      {"Label3", 315, 1095, 3840, 285, QStringLiteral("Version 0.1 - 2026")},
-      {"Label5", 60, 1545, 4200, 270, QStringLiteral("Questions and ideas: see the README")},
-      {"Label4", 75, 2160, 4185, 285, QStringLiteral("Free to use, copy and share")},
+      {"titleLabel", 150, 285, 4005, 285, QStringLiteral("Toveld CS Tools")},
+      {"programLabel", 150, 675, 4050, 285, QStringLiteral("Quillet")},
+      {"versionLabel", 315, 1095, 3840, 285, QStringLiteral("Version 0.1 - 2026")},
+      {"contactLabel", 60, 1545, 4200, 270, QStringLiteral("Questions and ideas: see the README")},
+      {"licenceLabel", 75, 2160, 4185, 285, QStringLiteral("Free to use, copy and share")},
   };
   for (const Line& l : lines) {
     auto* label = new QLabel(l.text, frame);
@@ -62,9 +77,9 @@ CreditsWindow::CreditsWindow(QWidget* parent)
   }
 
   lastSecond_ = seconds_();
-  timer1_.setInterval(1);
-  connect(&timer1_, &QTimer::timeout, this, &CreditsWindow::Tick);
-  timer1_.start();
+  clock_.setInterval(1);
+  connect(&clock_, &QTimer::timeout, this, &CreditsWindow::Tick);
+  clock_.start();
 }
 
 void CreditsWindow::setClock(std::function<int()> seconds) {
@@ -94,11 +109,11 @@ void CreditsWindow::mousePressEvent(QMouseEvent* e) {
 void CreditsWindow::EndProgram() {
   if (ended_) return;
   ended_ = true;
-  timer1_.stop();
+  clock_.stop();
   if (end_) {
     end_();
   } else {
-    QApplication::quit();
+    CloseAllAndQuit();
   }
 }
 

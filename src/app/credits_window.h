@@ -1,4 +1,4 @@
-// The credits window `creditos`: shown when the main window closes, it ends the
+// The credits window: shown when the main window closes, it ends the
 // program after the clock's seconds have changed five times, or at a click.
 #pragma once
 
@@ -15,13 +15,14 @@ class CreditsWindow : public FixedDialog {
  public:
   explicit CreditsWindow(QWidget* parent = nullptr);
 
-  // What ending the program does (quits the application by default).
+  // What ending the program does (by default: every window closed, then the
+  // application quits with status 0).
   void setEndHook(std::function<void()> hook) { end_ = std::move(hook); }
   // Tests: the clock's seconds (the system clock by default).
   void setClock(std::function<int()> seconds);
 
   int changeCount() const { return changes_; }
-  // One tick of Timer1.
+  // One tick of the clock that watches the seconds.
   void Tick();
 
  protected:
@@ -30,7 +31,7 @@ class CreditsWindow : public FixedDialog {
  private:
   void EndProgram();
 
-  QTimer timer1_;
+  QTimer clock_;
   std::function<void()> end_;
   std::function<int()> seconds_;
   int lastSecond_ = 0;

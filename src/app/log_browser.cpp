@@ -15,18 +15,12 @@
 #include <QPushButton>
 #include <QStorageInfo>
 
+#include "app/log_reading.h"
 #include "app/progress_dialog.h"
 #include "logio/file_io.h"
 
 namespace quillet::app {
 namespace {
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  Place(label, l, t, w, h);
-  return label;
-}
 
 void WhiteList(QListWidget* list) {
   QPalette p = list->palette();
@@ -45,115 +39,119 @@ QString NativeDir(const QString& dir) { return QDir::toNativeSeparators(dir); }
 }  // namespace
 
 LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* parent)
-    : FixedDialog(QStringLiteral("Form3"), 7935, 9165, parent), state_(state), progress_(progress) {
-  auto* heading = MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("<   CS LOGS  >"), 150, 120, 7620, 270);
+    : FixedDialog(QStringLiteral("logBrowser"), 7935, 9165, parent), state_(state), progress_(progress) {
+  setWindowTitle(QStringLiteral("Open Log"));
+  auto* heading =
+      MakeLabel(this, QStringLiteral("headingLabel"), QStringLiteral("<   CS LOGS  >"), 150, 120, 7620, 270);
   heading->setAlignment(Qt::AlignCenter);
   heading->setFrameShape(QFrame::Box);
   heading->setFont(UiFont(9.75));
 
-  dir1_ = new QListWidget(this);
-  dir1_->setObjectName(QStringLiteral("Dir1"));
-  WhiteList(dir1_);
-  Place(dir1_, 135, 510, 3855, 4815);
-  connect(dir1_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+  foldersList_ = new QListWidget(this);
+  foldersList_->setObjectName(QStringLiteral("foldersList"));
+  WhiteList(foldersList_);
+  Place(foldersList_, 135, 510, 3855, 4815);
+  connect(foldersList_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     const QString target = item->data(Qt::UserRole).toString();
     if (!OpenDirectory(target)) ShowMessage(this, QStringLiteral("Cannot open ") + NativeDir(target));
   });
 
-  file1_ = new QListWidget(this);
-  file1_->setObjectName(QStringLiteral("File1"));
-  WhiteList(file1_);
-  Place(file1_, 4110, 540, 3690, 4770);
+  filesList_ = new QListWidget(this);
+  filesList_->setObjectName(QStringLiteral("filesList"));
+  WhiteList(filesList_);
+  Place(filesList_, 4110, 540, 3690, 4770);
   // A click picks the file under the mouse (again, too); the arrow keys pick
   // the file they move to.
-  connect(file1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { Pick(item->text()); });
-  connect(file1_, &QListWidget::currentRowChanged, this, &LogBrowser::FilesCurrentRowChanged);
+  connect(filesList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { Pick(item->text()); });
+  connect(filesList_, &QListWidget::currentRowChanged, this, &LogBrowser::FilesCurrentRowChanged);
 
-  drive1_ = new QComboBox(this);
-  drive1_->setObjectName(QStringLiteral("Drive1"));
-  Place(drive1_, 135, 5415, 3870, 315);
-  connect(drive1_, &QComboBox::activated, this, &LogBrowser::DriveChosen);
+  drivesBox_ = new QComboBox(this);
+  drivesBox_->setObjectName(QStringLiteral("drivesBox"));
+  Place(drivesBox_, 135, 5415, 3300, 315);
+  connect(drivesBox_, &QComboBox::activated, this, &LogBrowser::DriveChosen);
 
-  auto* frame7 = MakeFrame(this, QStringLiteral("Frame7"), QString(), 4125, 5295, 3675, 510);
-  size_ = MakeLabel(frame7, QStringLiteral("Label5_0"), QStringLiteral("Size:"), 75, 180, 1650, 255);
-  characters_ = MakeLabel(frame7, QStringLiteral("Label5_1"), QStringLiteral("Characters:"), 1815, 180, 1785, 255);
+  // The size and length of the picked log, wide enough for a 10-digit length.
+  auto* fileFrame = MakeFrame(this, QStringLiteral("fileSizeFrame"), QString(), 3540, 5295, 4260, 510);
+  sizeLabel_ = MakeLabel(fileFrame, QStringLiteral("sizeLabel"), QStringLiteral("Size:"), 75, 180, 1650, 255);
+  charactersLabel_ =
+      MakeLabel(fileFrame, QStringLiteral("charactersLabel"), QStringLiteral("Characters:"), 1815, 180, 2340, 255);
 
-  auto* frame1 = MakeFrame(this, QStringLiteral("Frame1"), QString(), 150, 5835, 7650, 2775);
-  auto* frame5 = MakeFrame(frame1, QStringLiteral("Frame5"), QString(), 150, 150, 2520, 945);
-  const int summaryTops[3] = {165, 405, 645};
-  const int summaryWidths[3] = {2085, 2055, 2085};
-  for (int i = 0; i < 3; ++i) {
-    summaryLabels_[i] = MakeLabel(frame5, QStringLiteral("Label1_%1").arg(i), QString(), 90, summaryTops[i],
-                                  summaryWidths[i], 240);
-  }
+  auto* preview = MakeFrame(this, QStringLiteral("previewFrame"), QString(), 150, 5835, 7650, 2775);
+  auto* summary = MakeFrame(preview, QStringLiteral("summaryFrame"), QString(), 150, 150, 2520, 945);
+  logNameLabel_ = MakeLabel(summary, QStringLiteral("logNameLabel"), QString(), 90, 165, 2085, 240);
+  logDateLabel_ = MakeLabel(summary, QStringLiteral("logDateLabel"), QString(), 90, 405, 2055, 240);
+  logStartLabel_ = MakeLabel(summary, QStringLiteral("logStartLabel"), QString(), 90, 645, 2085, 240);
 
-  // The chat counters in two columns: 0, 2, 4, 6 on the left, 1, 3, 5 on the
-  // right; the last one, the longest, has the row to itself.
-  auto* frame2 = MakeFrame(frame1, QStringLiteral("Frame2"), QStringLiteral("Chat: "), 135, 1110, 2520, 1530);
+  // The chat counters in two columns, each wide enough for a 9-digit count:
+  // say, Tsay, Psay, Server Rcon Msg on the left; say_team, Csay, Amx_Chat on
+  // the right.
+  auto* chat = MakeFrame(preview, QStringLiteral("chatFrame"), QStringLiteral("Chat: "), 135, 1110, 5160, 1530);
+  const char* const chatNames[7] = {"sayCountLabel",  "sayTeamCountLabel", "tsayCountLabel",       "csayCountLabel",
+                                    "psayCountLabel", "amxChatCountLabel", "rconMessageCountLabel"};
   for (int i = 0; i < 7; ++i) {
-    const int row = i / 2;
     const bool right = i % 2 == 1;
-    const int width = i == 6 ? 2340 : (right ? 1140 : 1170);
-    chatLabels_[i] = MakeLabel(frame2, QStringLiteral("Label2_%1").arg(i), QString(), right ? 1290 : 90,
-                               270 + row * 300, width, 255);
+    chatCountLabels_[static_cast<std::size_t>(i)] =
+        MakeLabel(chat, QString::fromLatin1(chatNames[i]), QString(), right ? 2640 : 90, 270 + (i / 2) * 300,
+                  right ? 2430 : 2490, 255);
   }
 
-  auto* frame3 = MakeFrame(frame1, QStringLiteral("Frame3"), QStringLiteral("Entities: "), 2760, 150, 2535, 945);
+  auto* entities =
+      MakeFrame(preview, QStringLiteral("entitiesFrame"), QStringLiteral("Entities: "), 2760, 150, 2535, 945);
+  const char* const entityNames[4] = {"playersFoundLabel", "spectatorsFoundLabel", "adminsFoundLabel",
+                                      "rconUsersFoundLabel"};
   for (int i = 0; i < 4; ++i) {
     const bool right = i % 2 == 1;
-    entityLabels_[i] = MakeLabel(frame3, QStringLiteral("Label3_%1").arg(i), QString(), right ? 1170 : 90,
-                                 270 + (i / 2) * 315, right ? 1320 : 1065, 255);
+    entityLabels_[static_cast<std::size_t>(i)] =
+        MakeLabel(entities, QString::fromLatin1(entityNames[i]), QString(), right ? 1140 : 90, 270 + (i / 2) * 315,
+                  right ? 1365 : 1035, 255);
   }
 
-  auto* frame4 = MakeFrame(frame1, QStringLiteral("Frame4"), QStringLiteral("Admin Commands: "), 5400, 150, 2100, 2490);
-  adminList_ = new QListWidget(frame4);
-  adminList_->setObjectName(QStringLiteral("List1"));
-  Place(adminList_, 90, 270, 1920, 2130);
+  auto* admin = MakeFrame(preview, QStringLiteral("adminCommandsFrame"), QStringLiteral("Admin Commands: "), 5400, 150,
+                          2100, 1215);
+  adminCommandsList_ = new QListWidget(admin);
+  adminCommandsList_->setObjectName(QStringLiteral("adminCommandsList"));
+  Place(adminCommandsList_, 90, 270, 1920, 855);
 
-  auto* frame6 = MakeFrame(frame1, QStringLiteral("Frame6"), QStringLiteral("Content:"), 2745, 1110, 2550, 1530);
-  answer_ = MakeLabel(frame6, QStringLiteral("Label4"), QString::fromLatin1(kWordAnswerDesign.data(),
-                                                                            static_cast<qsizetype>(kWordAnswerDesign.size())),
-                      105, 270, 2340, 255);
-  word_ = new QLineEdit(frame6);
-  word_->setObjectName(QStringLiteral("Text1"));
-  Place(word_, 105, 600, 2340, 315);
-  word_->installEventFilter(this);
-  mode_ = new QComboBox(frame6);
-  mode_->setObjectName(QStringLiteral("Combo1"));
-  mode_->setEditable(true);
-  mode_->setInsertPolicy(QComboBox::NoInsert);
-  mode_->addItems({QStringLiteral("Chat"), QStringLiteral("Player")});
-  mode_->setCurrentIndex(-1);
-  Place(mode_, 105, 1050, 2340, 315);
-  connect(mode_, &QComboBox::activated, this, [this](int index) {
+  auto* content =
+      MakeFrame(preview, QStringLiteral("contentFrame"), QStringLiteral("Content:"), 5400, 1395, 2100, 1245);
+  wordAnswerLabel_ =
+      MakeLabel(content, QStringLiteral("wordAnswerLabel"),
+                QString::fromLatin1(kWordAnswerDesign.data(), static_cast<qsizetype>(kWordAnswerDesign.size())), 90,
+                240, 1920, 255);
+  searchWordEdit_ = new QLineEdit(content);
+  searchWordEdit_->setObjectName(QStringLiteral("searchWordEdit"));
+  Place(searchWordEdit_, 90, 510, 1920, 315);
+  searchWordEdit_->installEventFilter(this);
+  searchModeBox_ = new QComboBox(content);
+  searchModeBox_->setObjectName(QStringLiteral("searchModeBox"));
+  searchModeBox_->setEditable(true);
+  searchModeBox_->setInsertPolicy(QComboBox::NoInsert);
+  searchModeBox_->addItems({QStringLiteral("Chat"), QStringLiteral("Player")});
+  searchModeBox_->setCurrentIndex(-1);
+  Place(searchModeBox_, 90, 855, 1920, 315);
+  connect(searchModeBox_, &QComboBox::activated, this, [this](int index) {
     modeIndex_ = index;
     ModeClicked();
   });
-  connect(mode_->lineEdit(), &QLineEdit::textEdited, this, [this] { modeIndex_ = -1; });
+  connect(searchModeBox_->lineEdit(), &QLineEdit::textEdited, this, [this] { modeIndex_ = -1; });
 
-  previewBox_ = new QCheckBox(QStringLiteral("Preview Data"), this);
-  previewBox_->setObjectName(QStringLiteral("Check1"));
-  Place(previewBox_, 150, 8790, 1725, 225);
-  connect(previewBox_, &QCheckBox::clicked, this, &LogBrowser::PreviewClicked);
+  previewCheck_ = new QCheckBox(QStringLiteral("Preview Data"), this);
+  previewCheck_->setObjectName(QStringLiteral("previewCheck"));
+  Place(previewCheck_, 150, 8790, 1725, 225);
+  connect(previewCheck_, &QCheckBox::clicked, this, &LogBrowser::PreviewClicked);
 
-  auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-  ok->setObjectName(QStringLiteral("Command1_1"));
-  ok->setAutoDefault(false);
-  Place(ok, 6585, 8730, 1200, 300);
-  connect(ok, &QPushButton::clicked, this, &LogBrowser::PressOk);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("Command1_0"));
-  cancel->setAutoDefault(false);
-  Place(cancel, 5370, 8730, 1200, 300);
-  connect(cancel, &QPushButton::clicked, this, &LogBrowser::PressCancel);
+  connect(MakeButton(this, QStringLiteral("okButton"), QStringLiteral("Ok"), 6585, 8730, 1200, 300),
+          &QPushButton::clicked, this, &LogBrowser::PressOk);
+  connect(MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("Cancel"), 5370, 8730, 1200, 300),
+          &QPushButton::clicked, this, &LogBrowser::PressCancel);
 
   summary_ = LogSummary{};
   preview_ = PreviewResult{};
   ShowPreview(preview_);
-  summaryLabels_[0]->setText(Q(summary_.name));
-  summaryLabels_[1]->setText(Q(summary_.date));
-  summaryLabels_[2]->setText(Q(summary_.initTime));
-  characters_->setText(QStringLiteral("Characters:"));
+  logNameLabel_->setText(Q(summary_.name));
+  logDateLabel_->setText(Q(summary_.date));
+  logStartLabel_->setText(Q(summary_.initTime));
+  charactersLabel_->setText(QStringLiteral("Characters:"));
 
   FillDrives();
   OpenDirectory(QDir::currentPath());
@@ -169,15 +167,15 @@ void LogBrowser::FillDrives() {
   }
   roots.removeDuplicates();
   std::sort(roots.begin(), roots.end());
-  drive1_->clear();
-  drive1_->addItems(roots);
+  drivesBox_->clear();
+  drivesBox_->addItems(roots);
 }
 
 void LogBrowser::DriveChosen(int index) {
-  const QString root = drive1_->itemText(index);
+  const QString root = drivesBox_->itemText(index);
   if (!OpenDirectory(QDir::fromNativeSeparators(root))) {
     // A drive that cannot be read: keep the previous drive and folder.
-    drive1_->setCurrentIndex(driveIndex_);
+    drivesBox_->setCurrentIndex(driveIndex_);
     ShowMessage(this, QStringLiteral("Cannot open ") + root);
   }
 }
@@ -191,8 +189,8 @@ bool LogBrowser::OpenDirectory(const QString& dir) {
   // The drive list follows the folder: the longest root it lies under.
   int best = -1;
   qsizetype bestLength = -1;
-  for (int i = 0; i < drive1_->count(); ++i) {
-    const QString root = QDir::fromNativeSeparators(drive1_->itemText(i));
+  for (int i = 0; i < drivesBox_->count(); ++i) {
+    const QString root = QDir::fromNativeSeparators(drivesBox_->itemText(i));
     const QString withSlash = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     if ((dir_ == root || dir_.startsWith(withSlash, Qt::CaseInsensitive) || dir_ + QLatin1Char('/') == withSlash) &&
         root.size() > bestLength) {
@@ -201,12 +199,12 @@ bool LogBrowser::OpenDirectory(const QString& dir) {
     }
   }
   driveIndex_ = best;
-  drive1_->setCurrentIndex(best);
+  drivesBox_->setCurrentIndex(best);
   return true;
 }
 
 void LogBrowser::FillDirectories() {
-  dir1_->clear();
+  foldersList_->clear();
   // The folders from the root down to the current one, then its sub-folders.
   QStringList chain;
   QDir walk(dir_);
@@ -215,14 +213,14 @@ void LogBrowser::FillDirectories() {
   int depth = 0;
   for (const QString& path : chain) {
     const QString name = depth == 0 ? NativeDir(path) : QDir(path).dirName();
-    auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, dir1_);
+    auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, foldersList_);
     item->setData(Qt::UserRole, path);
     ++depth;
   }
-  dir1_->setCurrentRow(static_cast<int>(chain.size()) - 1);
+  foldersList_->setCurrentRow(static_cast<int>(chain.size()) - 1);
   const QStringList subs = QDir(dir_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   for (const QString& sub : subs) {
-    auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub, dir1_);
+    auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub, foldersList_);
     item->setData(Qt::UserRole, QDir(dir_).filePath(sub));
   }
 }
@@ -232,16 +230,16 @@ void LogBrowser::FillFiles() {
   d.setNameFilters({QStringLiteral("*.log")});
   d.setFilter(QDir::Files | QDir::Hidden | QDir::System);
   d.setSorting(QDir::Name | QDir::IgnoreCase);
-  const QSignalBlocker block(file1_);
-  file1_->clear();
-  file1_->addItems(d.entryList());
+  const QSignalBlocker block(filesList_);
+  filesList_->clear();
+  filesList_->addItems(d.entryList());
 }
 
 void LogBrowser::FilesCurrentRowChanged(int row) {
   // Mouse clicks pick through itemClicked; here only the keyboard's moves.
   if (row < 0 || QApplication::mouseButtons() != Qt::NoButton) return;
-  if (!file1_->hasFocus()) return;
-  Pick(file1_->item(row)->text());
+  if (!filesList_->hasFocus()) return;
+  Pick(filesList_->item(row)->text());
 }
 
 // --- the pick -------------------------------------------------------------
@@ -255,22 +253,22 @@ void LogBrowser::Pick(const QString& name) {
   if (!folder.endsWith(sep)) folder += sep;
   state_.lastPickedPath = PathBytes(folder + name);
 
-  size_->setText(QStringLiteral("Size: ") + Q(FileSizeText(FileSizeOf(state_.lastPickedPath))));
+  sizeLabel_->setText(QStringLiteral("Size: ") + Q(FileSizeText(FileSizeOf(state_.lastPickedPath))));
   summary_ = ShowLogSummary(state_.lastPickedPath, summary_);
-  summaryLabels_[0]->setText(Q(summary_.name));
-  summaryLabels_[1]->setText(Q(summary_.date));
-  summaryLabels_[2]->setText(Q(summary_.initTime));
+  logNameLabel_->setText(Q(summary_.name));
+  logDateLabel_->setText(Q(summary_.date));
+  logStartLabel_->setText(Q(summary_.initTime));
   if (!summary_.message.empty()) ShowMessage(this, Q(summary_.message));
-  if (previewBox_->isChecked()) RunPreview();
+  if (previewCheck_->isChecked()) RunPreview();
 }
 
 // --- preview and word search ----------------------------------------------
 
 void LogBrowser::PreviewClicked() {
-  mode_->setCurrentIndex(0);
+  searchModeBox_->setCurrentIndex(0);
   modeIndex_ = 0;
   ModeClicked();
-  if (previewBox_->isChecked()) {
+  if (previewCheck_->isChecked()) {
     RunPreview();
   } else {
     preview_ = ResetPreviewCaptions(preview_);
@@ -279,43 +277,41 @@ void LogBrowser::PreviewClicked() {
 }
 
 void LogBrowser::ModeClicked() {
-  if (!word_->text().isEmpty()) RunWordSearch();
+  if (!searchWordEdit_->text().isEmpty()) RunWordSearch();
 }
 
 void LogBrowser::RunPreview() {
-  if (state_.Buffer().empty()) LoadTextFile(state_.BufferToFill(), state_.lastPickedPath, false);
-  characters_->setText(QStringLiteral("Characters: ") + QString::number(state_.Buffer().size()));
-  const auto word = EncodeTyped(word_->text(), state_.Encoding());
+  if (state_.Buffer().empty()) {
+    // A big log shows its progress; cancelled, the captions stay as they were.
+    progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
+    if (ReadLogShowingProgress(state_.lastPickedPath, state_.BufferToFill(), progress_) == ReadOutcome::Cancelled) {
+      return;
+    }
+  }
+  charactersLabel_->setText(QStringLiteral("Characters: ") + QString::number(state_.Buffer().size()));
   const auto mode = modeIndex_ == 0 ? SearchMode::Chat : modeIndex_ == 1 ? SearchMode::Player : SearchMode::None;
   progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
-  // A word with a character the log cannot hold occurs nowhere.
-  preview_ = PreviewLog(state_.View(), word ? std::string_view(*word) : std::string_view(), mode, progress_, preview_);
-  if (!word && !word_->text().isEmpty() && preview_.stepsRun == 13) preview_.wordAnswer = "Word Exists?: NO";
+  preview_ = PreviewLog(state_.View(), searchWordEdit_->text().toStdString(), mode, progress_, preview_);
   ShowPreview(preview_);
 }
 
 void LogBrowser::RunWordSearch() {
-  const auto word = EncodeTyped(word_->text(), state_.Encoding());
-  std::string answer;
-  if (!word) {
-    answer = "Word Exists?: NO";
-  } else {
-    const bool owns = !progress_.isVisible();
-    if (owns) progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
-    const std::string modeText = mode_->currentText().toStdString();
-    answer = SearchWordInLog(state_.View(), *word, modeIndex_, progress_, owns, preview_.wordAnswer, modeText);
-  }
+  const bool owns = !progress_.isVisible();
+  if (owns) progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
+  const std::string modeText = searchModeBox_->currentText().toStdString();
+  const std::string answer = SearchWordInLog(state_.View(), searchWordEdit_->text().toStdString(), modeIndex_,
+                                             progress_, owns, preview_.wordAnswer, modeText);
   preview_.wordAnswer = answer;
-  answer_->setText(Q(answer));
+  wordAnswerLabel_->setText(Q(answer));
 }
 
 void LogBrowser::ShowPreview(const PreviewResult& r) {
-  characters_->setText(Q(r.characters));
-  for (int i = 0; i < 7; ++i) chatLabels_[i]->setText(Q(r.chat[static_cast<std::size_t>(i)]));
-  for (int i = 0; i < 4; ++i) entityLabels_[i]->setText(Q(r.entities[static_cast<std::size_t>(i)]));
-  adminList_->clear();
-  for (const std::string& line : r.adminCommands) adminList_->addItem(Q(line));
-  answer_->setText(Q(r.wordAnswer));
+  charactersLabel_->setText(Q(r.characters));
+  for (std::size_t i = 0; i < chatCountLabels_.size(); ++i) chatCountLabels_[i]->setText(Q(r.chat[i]));
+  for (std::size_t i = 0; i < entityLabels_.size(); ++i) entityLabels_[i]->setText(Q(r.entities[i]));
+  adminCommandsList_->clear();
+  for (const std::string& line : r.adminCommands) adminCommandsList_->addItem(Q(line));
+  wordAnswerLabel_->setText(Q(r.wordAnswer));
 }
 
 // --- Ok and Cancel --------------------------------------------------------
@@ -332,9 +328,9 @@ void LogBrowser::PressCancel() {
 }
 
 bool LogBrowser::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == word_ && e->type() == QEvent::KeyPress) {
+  if (watched == searchWordEdit_ && e->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(e);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !word_->text().isEmpty()) {
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !searchWordEdit_->text().isEmpty()) {
       RunWordSearch();
       return true;
     }

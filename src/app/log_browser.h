@@ -1,8 +1,10 @@
-// The log browser Form3: drive, directory and file lists, the size and header
+// The log browser: drive, directory and file lists, the size and header
 // summary of the picked file, the preview statistics, the word search and
 // Ok / Cancel. It works on the main window's state: a pick empties the log
 // buffer, the preview fills it, and the picked path outlives the dialog.
 #pragma once
+
+#include <array>
 
 #include <QString>
 
@@ -30,11 +32,11 @@ class LogBrowser : public FixedDialog {
  public:
   LogBrowser(AppState& state, ProgressDialog& progress, QWidget* parent = nullptr);
 
-  // Dir1 moves to `dir` (a change of Dir1): File1 lists its "*.log" files.
+  // The folders list moves to `dir`: the files list shows its "*.log" files.
   // False, with the lists left as they were, when it cannot be read.
   bool OpenDirectory(const QString& dir);
   QString directory() const { return dir_; }
-  // A pick in File1 of the file `name` of the current directory.
+  // A pick in the files list of the file `name` of the current directory.
   void Pick(const QString& name);
   // The chosen path as text.
   QString chosenPath() const;
@@ -73,19 +75,22 @@ class LogBrowser : public FixedDialog {
   LogSummary summary_;
   PreviewResult preview_;
 
-  QComboBox* drive1_;
-  QListWidget* dir1_;
-  QListWidget* file1_;
-  QLabel* size_;
-  QLabel* characters_;
-  QLabel* summaryLabels_[3];
-  QLabel* chatLabels_[7];
-  QLabel* entityLabels_[4];
-  QListWidget* adminList_;
-  QLabel* answer_;
-  QLineEdit* word_;
-  QComboBox* mode_;
-  QCheckBox* previewBox_;
+  QComboBox* drivesBox_;
+  QListWidget* foldersList_;
+  QListWidget* filesList_;
+  QLabel* sizeLabel_;
+  QLabel* charactersLabel_;
+  QLabel* logNameLabel_;
+  QLabel* logDateLabel_;
+  QLabel* logStartLabel_;
+  // The preview's counters and flags, in the order of its captions.
+  std::array<QLabel*, 7> chatCountLabels_{};
+  std::array<QLabel*, 4> entityLabels_{};
+  QListWidget* adminCommandsList_;
+  QLabel* wordAnswerLabel_;
+  QLineEdit* searchWordEdit_;
+  QComboBox* searchModeBox_;
+  QCheckBox* previewCheck_;
 };
 
 }  // namespace quillet::app

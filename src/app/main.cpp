@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QTimer>
 
 #include "app/main_window.h"
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillet"));
+  // The installed desktop entry and icon: the window manager shows them.
+  QGuiApplication::setDesktopFileName(QStringLiteral("quillet"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillet")));
   // The credits window ends the program; closing the main window alone does not.
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -19,32 +19,19 @@
 #include "app/credits_window.h"
 #include "app/list_model.h"
 #include "app/log_browser.h"
+#include "app/log_reading.h"
 #include "app/progress_dialog.h"
 #include "app/window_kit.h"
 #include "chat/chat.h"
 #include "logio/file_io.h"
 #include "logio/header.h"
 #include "reports/player_finder.h"
+#include "text/encoding.h"
 
 namespace quillet::app {
 namespace {
 
 QString Q(const std::string& bytes) { return DisplayText(bytes); }
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  Place(b, l, t, w, h);
-  return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  Place(label, l, t, w, h);
-  return label;
-}
 
 QListView* MakeList(QWidget* parent, const char* name, int l, int t, int w, int h) {
   auto* list = new QListView(parent);
@@ -64,99 +51,98 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       progress_(std::make_unique<ProgressDialog>()) {
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Toveld CS Tools") + QString(78, QLatin1Char(' ')) + QStringLiteral("Quillet"));
   setFont(UiFont());
-  // The controls' places are given inside the window's client area.
-  resize(Px(12420), Px(9645));
+  // The controls' places are given inside the window's client area. The size
+  // is fixed: the window system offers no maximize button.
+  setFixedSize(Px(12420), Px(9645));
 
-  list1_ = MakeList(this, "List1", 135, 90, 8985, 9030);
-  list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  resultsList_ = MakeList(this, "resultsList", 135, 90, 8985, 9030);
+  resultsList_->setSelectionMode(QAbstractItemView::SingleSelection);
   resultsModel_ = new LinesModel(&state_.results, this);
-  list1_->setModel(resultsModel_);
-  connect(list1_, &QListView::doubleClicked, this, [this] {
-    const QModelIndexList rows = list1_->selectionModel()->selectedRows();
+  resultsList_->setModel(resultsModel_);
+  connect(resultsList_, &QListView::doubleClicked, this, [this] {
+    const QModelIndexList rows = resultsList_->selectionModel()->selectedRows();
     emit resultLineActivated(rows.isEmpty() ? -1 : rows.first().row());
   });
 
-  list2_ = MakeList(this, "List2", 9255, 105, 3045, 4350);
-  list2_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list2_->setToolTip(QStringLiteral("Tip: Doble Click para info sobre el player."));
+  playersList_ = MakeList(this, "playersList", 9255, 105, 3045, 4350);
+  playersList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  playersList_->setToolTip(QStringLiteral("Tip: Doble Click para info sobre el player."));
   playersModel_ = new PlayersModel(&state_.players, this);
-  list2_->setModel(playersModel_);
-  connect(list2_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::SyncPlayerSelection);
+  playersList_->setModel(playersModel_);
+  connect(playersList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &MainWindow::SyncPlayerSelection);
   connect(playersModel_, &QAbstractItemModel::modelReset, this, &MainWindow::SyncPlayerSelection);
-  connect(list2_, &QListView::doubleClicked, this, [this] {
+  connect(playersList_, &QListView::doubleClicked, this, [this] {
     if (!state_.logValid) return;
-    const QModelIndex current = list2_->currentIndex();
+    const QModelIndex current = playersList_->currentIndex();
     emit playerActivated(current.isValid() ? current.row() : -1);
   });
 
-  connect(MakeButton(this, "Command3", QStringLiteral("Decode Chat"), 10950, 4560, 1350, 315), &QPushButton::clicked,
-          this, &MainWindow::DecodeChatCommand);
+  connect(MakeButton(this, QStringLiteral("decodeChatButton"), QStringLiteral("Decode Chat"), 10950, 4560, 1350, 315),
+          &QPushButton::clicked, this, &MainWindow::DecodeChatCommand);
 
-  auto* frame3 = MakeFrame(this, QStringLiteral("Frame3"), QStringLiteral("Options:"), 9255, 4935, 3045, 1125);
-  connect(MakeButton(frame3, "Command5", QStringLiteral("Server Vars"), 135, 210, 1425, 240), &QPushButton::clicked,
-          this, [this] {
+  auto* options = MakeFrame(this, QStringLiteral("optionsFrame"), QStringLiteral("Options:"), 9255, 4935, 3045, 1125);
+  connect(MakeButton(options, QStringLiteral("serverVarsButton"), QStringLiteral("Server Vars"), 135, 210, 1425, 240),
+          &QPushButton::clicked, this, [this] {
             if (state_.logValid) emit serverVarsRequested();
           });
-  connect(MakeButton(frame3, "Command4", QStringLiteral("View Amx_Chat"), 1590, 210, 1365, 240),
+  connect(MakeButton(options, QStringLiteral("amxChatButton"), QStringLiteral("View Amx_Chat"), 1590, 210, 1365, 240),
           &QPushButton::clicked, this, [this] {
             if (state_.logValid) emit viewAmxChatRequested();
           });
-  MakeButton(frame3, "Command6", QStringLiteral("Player Events"), 135, 495, 1425, 240);
-  MakeButton(frame3, "Command7", QStringLiteral("Admin Events"), 1590, 495, 1365, 240);
-  connect(MakeButton(frame3, "Command8", QStringLiteral("Scores Table"), 135, 780, 1425, 240), &QPushButton::clicked,
-          this, &MainWindow::scoresTableRequested);
-  MakeButton(frame3, "Command9", QString(), 1590, 780, 1365, 240);
+  MakeButton(options, QStringLiteral("playerEventsButton"), QStringLiteral("Player Events"), 135, 495, 1425, 240);
+  MakeButton(options, QStringLiteral("adminEventsButton"), QStringLiteral("Admin Events"), 1590, 495, 1365, 240);
+  connect(MakeButton(options, QStringLiteral("scoresTableButton"), QStringLiteral("Scores Table"), 135, 780, 1425, 240),
+          &QPushButton::clicked, this, &MainWindow::scoresTableRequested);
+  MakeButton(options, QStringLiteral("blankButton"), QString(), 1590, 780, 1365, 240);
 
-  auto* frame1 = MakeFrame(this, QStringLiteral("Frame1"), QStringLiteral("Info:"), 9255, 6105, 3045, 1440);
-  label1_ = MakeLabel(frame1, "Label1", QStringLiteral("Date:"), 120, 255, 2790, 225);
-  label2_ = MakeLabel(frame1, "Label2", QStringLiteral("Time:"), 120, 525, 2790, 225);
-  label4_ = MakeLabel(frame1, "Label4", QStringLiteral("Players:"), 120, 795, 2820, 300);
-  MakeLabel(frame1, "Label3", QStringLiteral("Scores:"), 120, 1080, 2760, 285);
+  auto* info = MakeFrame(this, QStringLiteral("infoFrame"), QStringLiteral("Info:"), 9255, 6105, 3045, 1440);
+  dateLabel_ = MakeLabel(info, QStringLiteral("dateLabel"), QStringLiteral("Date:"), 120, 255, 2790, 225);
+  timeLabel_ = MakeLabel(info, QStringLiteral("timeLabel"), QStringLiteral("Time:"), 120, 525, 2790, 225);
+  playersCountLabel_ =
+      MakeLabel(info, QStringLiteral("playersCountLabel"), QStringLiteral("Players:"), 120, 795, 2820, 300);
+  MakeLabel(info, QStringLiteral("scoresLabel"), QStringLiteral("Scores:"), 120, 1080, 2760, 285);
 
-  auto* frame2 = MakeFrame(this, QStringLiteral("Frame2"), QStringLiteral("Filter:"), 9255, 7605, 3030, 1920);
+  auto* filter = MakeFrame(this, QStringLiteral("filterFrame"), QStringLiteral("Filter:"), 9255, 7605, 3030, 1920);
   struct Box {
+    QCheckBox*& check;
+    ChatFilter kind;
     const char* name;
     const char* caption;
     int l, t, w, h;
   };
-  const Box boxes[6] = {
-      {"Check1", "say", 135, 300, 960, 270},      {"Check2", "say_team", 840, 255, 1035, 375},
-      {"Check3", "Tsay", 135, 675, 690, 375},     {"Check4", "Csay", 1995, 255, 690, 375},
-      {"Check5", "Psay", 1995, 675, 705, 375},    {"Check6", "Server", 840, 675, 900, 375},
+  const Box boxes[] = {
+      {sayCheck_, ChatFilter::Say, "sayCheck", "say", 135, 300, 960, 270},
+      {sayTeamCheck_, ChatFilter::SayTeam, "sayTeamCheck", "say_team", 840, 255, 1140, 375},
+      {tsayCheck_, ChatFilter::Tsay, "tsayCheck", "Tsay", 135, 675, 690, 375},
+      {csayCheck_, ChatFilter::Csay, "csayCheck", "Csay", 1995, 255, 750, 375},
+      {psayCheck_, ChatFilter::Psay, "psayCheck", "Psay", 1995, 675, 705, 375},
+      {serverCheck_, ChatFilter::Server, "serverCheck", "Server", 840, 675, 900, 375},
   };
-  for (int i = 0; i < 6; ++i) {
-    auto* check = new QCheckBox(QString::fromLatin1(boxes[i].caption), frame2);
-    check->setObjectName(QString::fromLatin1(boxes[i].name));
-    Place(check, boxes[i].l, boxes[i].t, boxes[i].w, boxes[i].h);
-    checks_[i] = check;
-    connect(check, &QCheckBox::toggled, this, [this, i](bool on) { state_.filters.hide[static_cast<std::size_t>(i)] = on; });
+  for (const Box& box : boxes) {
+    box.check = new QCheckBox(QString::fromLatin1(box.caption), filter);
+    box.check->setObjectName(QString::fromLatin1(box.name));
+    Place(box.check, box.l, box.t, box.w, box.h);
+    connect(box.check, &QCheckBox::toggled, this, [this, kind = box.kind](bool on) { HideKind(kind) = on; });
   }
   // Tab order as the boxes stand: say, say_team, Csay, then Tsay, Server, Psay.
-  checks_[1]->raise();
-  MakeLabel(frame2, "Label5", QStringLiteral("Find Word:"), 150, 1170, 2745, 255);
-  text2_ = new QLineEdit(frame2);
-  text2_->setObjectName(QStringLiteral("Text2"));
-  Place(text2_, 135, 1470, 2745, 330);
+  sayTeamCheck_->raise();
+  MakeLabel(filter, QStringLiteral("findWordLabel"), QStringLiteral("Find Word:"), 150, 1170, 2745, 255);
+  findWordEdit_ = new QLineEdit(filter);
+  findWordEdit_->setObjectName(QStringLiteral("findWordEdit"));
+  Place(findWordEdit_, 135, 1470, 2745, 330);
 
-  connect(MakeButton(this, "Command2", QStringLiteral("Save"), 120, 9255, 1200, 285), &QPushButton::clicked, this,
-          &MainWindow::SaveResults);
-  text3_ = new QLineEdit(this);
-  text3_->setObjectName(QStringLiteral("Text3"));
-  Place(text3_, 2100, 9240, 5145, 315);
-  text3_->installEventFilter(this);
-  connect(MakeButton(this, "Command1", QStringLiteral("Open Log"), 7905, 9255, 1200, 285), &QPushButton::clicked,
-          this, &MainWindow::OpenLog);
-
-  // The hidden stores: log date, log time and the log-valid flag.
-  label6_ = MakeLabel(this, "Label6", QString(), 0, 0, 0, 0);
-  label7_ = MakeLabel(this, "Label7", QString(), 0, 0, 0, 0);
-  label8_ = MakeLabel(this, "Label8", QStringLiteral("0"), 0, 0, 0, 0);
-  label6_->hide();
-  label7_->hide();
-  label8_->hide();
+  connect(MakeButton(this, QStringLiteral("saveButton"), QStringLiteral("Save"), 120, 9255, 1200, 285),
+          &QPushButton::clicked, this, &MainWindow::SaveResults);
+  findInResultsEdit_ = new QLineEdit(this);
+  findInResultsEdit_->setObjectName(QStringLiteral("findInResultsEdit"));
+  Place(findInResultsEdit_, 2100, 9240, 5145, 315);
+  findInResultsEdit_->installEventFilter(this);
+  connect(MakeButton(this, QStringLiteral("openLogButton"), QStringLiteral("Open Log"), 7905, 9255, 1200, 285),
+          &QPushButton::clicked, this, &MainWindow::OpenLog);
 
   // Start-up: no log yet.
   state_.logValid = false;
@@ -168,40 +154,37 @@ MainWindow::~MainWindow() {
   if (credits_) delete credits_.data();
 }
 
-QListView* MainWindow::List(const char* name) const { return findChild<QListView*>(QString::fromLatin1(name)); }
-
-LogEncoding MainWindow::logEncoding() { return state_.Encoding(); }
-
-std::optional<std::string> MainWindow::TypedBytes(const QString& text) {
-  // ASCII is the same bytes in either encoding: only other text needs the
-  // log's encoding, which costs a pass over the whole log.
-  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-  return EncodeTyped(text, ascii ? LogEncoding::Utf8 : logEncoding());
+std::array<std::pair<ChatFilter, QCheckBox*>, 6> MainWindow::FilterChecks() const {
+  return {{{ChatFilter::Say, sayCheck_},
+           {ChatFilter::SayTeam, sayTeamCheck_},
+           {ChatFilter::Tsay, tsayCheck_},
+           {ChatFilter::Csay, csayCheck_},
+           {ChatFilter::Psay, psayCheck_},
+           {ChatFilter::Server, serverCheck_}}};
 }
 
+bool& MainWindow::HideKind(ChatFilter kind) { return state_.filters.hide[static_cast<std::size_t>(kind)]; }
+
 void MainWindow::RefreshCaptions() {
-  label1_->setText(Q(state_.dateCaption));
-  label2_->setText(Q(state_.timeCaption));
-  label4_->setText(Q(state_.playersCaption));
-  label6_->setText(Q(state_.logDate));
-  label7_->setText(Q(state_.logTime));
-  label8_->setText(state_.logValid ? QStringLiteral("1") : QStringLiteral("0"));
+  dateLabel_->setText(Q(state_.dateCaption));
+  timeLabel_->setText(Q(state_.timeCaption));
+  playersCountLabel_->setText(Q(state_.playersCaption));
 }
 
 void MainWindow::RefreshFromState() {
   resultsModel_->Reset();
   resultsModel_->Sync();
   playersModel_->Reset();
-  for (int i = 0; i < 6; ++i) {
-    const QSignalBlocker block(checks_[i]);
-    checks_[i]->setChecked(state_.filters.hide[static_cast<std::size_t>(i)]);
+  for (const auto& [kind, check] : FilterChecks()) {
+    const QSignalBlocker block(check);
+    check->setChecked(HideKind(kind));
   }
   RefreshCaptions();
 }
 
 void MainWindow::SyncPlayerSelection() {
   state_.players.ClearSelection();
-  const QItemSelection selection = list2_->selectionModel()->selection();
+  const QItemSelection selection = playersList_->selectionModel()->selection();
   for (const QItemSelectionRange& range : selection) {
     for (int row = range.top(); row <= range.bottom(); ++row) {
       if (row >= 0 && static_cast<std::size_t>(row) < state_.players.size()) {
@@ -213,7 +196,7 @@ void MainWindow::SyncPlayerSelection() {
 
 void MainWindow::SetPlayersCaption(std::string caption) {
   state_.playersCaption = std::move(caption);
-  label4_->setText(Q(state_.playersCaption));
+  playersCountLabel_->setText(Q(state_.playersCaption));
 }
 
 // --- Open Log -------------------------------------------------------------
@@ -222,8 +205,8 @@ void MainWindow::OpenLog() {
   state_.ResetForOpen();
   resultsModel_->Reset();
   playersModel_->Reset();
-  for (QCheckBox* check : checks_) check->setChecked(false);
-  text2_->clear();
+  for (const auto& [kind, check] : FilterChecks()) check->setChecked(false);
+  findWordEdit_->clear();
   RefreshCaptions();
 
   if (browser_) delete browser_.data();
@@ -236,8 +219,15 @@ void MainWindow::OpenLog() {
 }
 
 void MainWindow::FinishOpen(bool ok) {
+  if (ok && state_.Buffer().empty()) {
+    // A big log shows its progress; cancelled, nothing is loaded, as with the
+    // browser's Cancel.
+    progress_->Prepare(this, this, ProgressDialog::EndKind::Hide);
+    if (ReadLogShowingProgress(state_.lastPickedPath, state_.BufferToFill(), *progress_) == ReadOutcome::Cancelled) {
+      ok = false;
+    }
+  }
   if (ok) {
-    if (state_.Buffer().empty()) LoadTextFile(state_.BufferToFill(), state_.lastPickedPath, false);
     const LogHeader header = ReadLogHeader(state_.View());
     if (!header.valid) {
       ShowMessage(this, QStringLiteral("Not a Cs Log !"));
@@ -252,7 +242,7 @@ void MainWindow::FinishOpen(bool ok) {
     RefreshCaptions();
     if (state_.logValid) {
       // The Info label counts the players once the scan has shown a step.
-      RowNews news(list2_);
+      RowNews news(playersList_);
       progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this, &news] {
         if (news.Due(playersModel_->shownRows())) playersModel_->Sync();
         if (progress_->shownSinceBegin()) SetPlayersCaption("Players: " + std::to_string(state_.players.size()));
@@ -314,16 +304,14 @@ void MainWindow::SaveResults() {
 void MainWindow::DecodeChatCommand() {
   if (!state_.logValid) return;
   if (!state_.players.AnySelected()) return;  // the decoder does nothing at all
-  for (int i = 0; i < 6; ++i) state_.filters.hide[static_cast<std::size_t>(i)] = checks_[i]->isChecked();
-  const auto word = TypedBytes(text2_->text());
-  list1_->selectionModel()->clear();
+  for (const auto& [kind, check] : FilterChecks()) HideKind(kind) = check->isChecked();
+  resultsList_->selectionModel()->clear();
   resultsModel_->Reset();
-  RowNews news(list1_);
+  RowNews news(resultsList_);
   progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this, &news] {
     if (news.Due(resultsModel_->shownRows())) resultsModel_->Sync();
   });
-  state_.filters.findWord = word.value_or(std::string());
-  state_.filters.findWordOccursNowhere = !word;
+  state_.filters.findWord = findWordEdit_->text().toStdString();
   DecodeChat(state_.ViewFor(kChatHitPhrase), state_.players, state_.filters, state_.results, *progress_);
   resultsModel_->Sync();
 }
@@ -331,27 +319,24 @@ void MainWindow::DecodeChatCommand() {
 // --- find in the result list ----------------------------------------------
 
 void MainWindow::FindInResults() {
-  QItemSelectionModel* sel = list1_->selectionModel();
+  QItemSelectionModel* sel = resultsList_->selectionModel();
   const QModelIndexList selected = sel->selectedRows();
   const Index start = selected.isEmpty() ? 0 : selected.first().row() + 1;
-  const auto text = TypedBytes(text3_->text());
-  auto find = [&](Index from) -> Index {
-    if (!text) return -1;  // a character the log cannot hold occurs nowhere
-    return FindInList(from, state_.results, *text, false);
-  };
-  Index found = find(start);
+  // An item matches when it holds one of the typed text's byte forms.
+  const NoCaseNeedles text(ByteFormsOf(findInResultsEdit_->text().toStdString()));
+  Index found = FindInList(start, state_.results, text);
   if (found < 0) {
     sel->clear();
-    found = find(0);
+    found = FindInList(0, state_.results, text);
     if (found < 0) return;
   }
   const QModelIndex index = resultsModel_->index(static_cast<int>(found));
   sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-  list1_->scrollTo(index);
+  resultsList_->scrollTo(index);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == text3_ && e->type() == QEvent::KeyPress) {
+  if (watched == findInResultsEdit_ && e->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(e);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       FindInResults();

@@ -1,4 +1,4 @@
-// The main window Form1: the result list, the player list, the commands, the
+// The main window: the result list, the player list, the commands, the
 // Info and Filter frames. It owns the state every command works on and the
 // progress dialog every scan runs under.
 //
@@ -10,10 +10,12 @@
 //   connect(&w, &MainWindow::serverVarsRequested, [&w] { ShowServerVars(w); });
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QPointer>
 #include <QWidget>
@@ -49,8 +51,8 @@ class MainWindow : public QWidget {
   // The credits window once the main window has been closed.
   CreditsWindow* credits() const { return credits_; }
 
-  // The encoding of the loaded log, for turning typed text into log bytes.
-  LogEncoding logEncoding();
+  QListView* resultsList() const { return resultsList_; }
+  QListView* playersList() const { return playersList_; }
 
   // "Open Log" followed by a pick of `path` and Ok, as when a log is opened
   // with the program.
@@ -66,8 +68,8 @@ class MainWindow : public QWidget {
   void viewAmxChatRequested();     // "View Amx_Chat", valid log only
   void serverVarsRequested();      // "Server Vars", valid log only
   void scoresTableRequested();     // "Scores Table", always
-  void resultLineActivated(int row);  // double click in List1; row -1 when none is selected
-  void playerActivated(int row);      // double click in List2, valid log only; -1 when no current item
+  void resultLineActivated(int row);  // double click in the results list; row -1 when none is selected
+  void playerActivated(int row);      // double click in the players list, valid log only; -1 when no current item
 
  public slots:
   void OpenLog();
@@ -85,25 +87,27 @@ class MainWindow : public QWidget {
   void SetPlayersCaption(std::string caption);
   void RefreshCaptions();
   QString AskSavePath();
-  // Typed text as log bytes; nothing when the log's encoding cannot hold it.
-  std::optional<std::string> TypedBytes(const QString& text);
-  QListView* List(const char* name) const;
+  // The filter boxes with the chat kind each hides when ticked.
+  std::array<std::pair<ChatFilter, QCheckBox*>, 6> FilterChecks() const;
+  bool& HideKind(ChatFilter kind);
 
   AppState state_;
   std::unique_ptr<ProgressDialog> progress_;
   LinesModel* resultsModel_;
   PlayersModel* playersModel_;
-  QListView* list1_;
-  QListView* list2_;
-  QCheckBox* checks_[6];
-  QLineEdit* text2_;
-  QLineEdit* text3_;
-  QLabel* label1_;
-  QLabel* label2_;
-  QLabel* label4_;
-  QLabel* label6_;
-  QLabel* label7_;
-  QLabel* label8_;
+  QListView* resultsList_;
+  QListView* playersList_;
+  QCheckBox* sayCheck_ = nullptr;
+  QCheckBox* sayTeamCheck_ = nullptr;
+  QCheckBox* tsayCheck_ = nullptr;
+  QCheckBox* csayCheck_ = nullptr;
+  QCheckBox* psayCheck_ = nullptr;
+  QCheckBox* serverCheck_ = nullptr;
+  QLineEdit* findWordEdit_;
+  QLineEdit* findInResultsEdit_;
+  QLabel* dateLabel_;
+  QLabel* timeLabel_;
+  QLabel* playersCountLabel_;
   QPointer<LogBrowser> browser_;
   QPointer<CreditsWindow> credits_;
   std::function<QString()> savePrompt_;

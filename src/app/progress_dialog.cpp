@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include <QCoreApplication>
+#include <QWindow>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kMaxStride = 64;  // steps between two looks at the clock, at most
 constexpr int kBarSteps = 10000;  // the bar shows value / maximum in these steps
+constexpr double kCaptionPoints = 18;  // the caption's size when it fits
 
 // Milliseconds of a monotonic clock. Asked at every step of every scan, so
 // where the system has a cheap coarse clock (a few ms of resolution, plenty
@@ -35,33 +37,26 @@ qint64 NowMs() {
 
 }  // namespace
 
-ProgressDialog::ProgressDialog(QWidget* parent) : FixedDialog(QStringLiteral("Form2"), 4785, 1350, parent) {
+ProgressDialog::ProgressDialog(QWidget* parent) : FixedDialog(QStringLiteral("progressDialog"), 4785, 1350, parent) {
+  setWindowTitle(QStringLiteral("Progress"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   KeepShows(true);
 
-  label1_ = new QLabel(this);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  label1_->setFont(UiFont(18));
-  Place(label1_, 45, 120, 4710, 495);
+  captionLabel_ = new QLabel(this);
+  captionLabel_->setObjectName(QStringLiteral("captionLabel"));
+  captionLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  captionLabel_->setFont(UiFont(kCaptionPoints));
+  Place(captionLabel_, 45, 120, 4710, 495);
 
-  barra_ = new QProgressBar(this);
-  barra_->setObjectName(QStringLiteral("barra"));
-  barra_->setTextVisible(false);
-  barra_->setRange(0, kBarSteps);
-  barra_->setValue(0);
-  Place(barra_, 105, 705, 4590, 195);
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName(QStringLiteral("progressBar"));
+  bar_->setTextVisible(false);
+  bar_->setRange(0, kBarSteps);
+  bar_->setValue(0);
+  Place(bar_, 105, 705, 4590, 195);
 
-  command1_ = new QPushButton(QStringLiteral("Cancelar"), this);
-  command1_->setObjectName(QStringLiteral("Command1"));
-  command1_->setAutoDefault(false);
-  Place(command1_, 3765, 1020, 945, 240);
-  connect(command1_, &QPushButton::clicked, this, &ProgressDialog::PressCancel);
-
-  label2_ = new QLabel(QStringLiteral("0"), this);
-  label2_->setObjectName(QStringLiteral("Label2"));
-  Place(label2_, 150, 1050, 1215, 270);
-  label2_->hide();
+  auto* cancel = MakeButton(this, QStringLiteral("cancelButton"), QStringLiteral("Cancelar"), 3765, 1020, 945, 240);
+  connect(cancel, &QPushButton::clicked, this, &ProgressDialog::PressCancel);
 }
 
 void ProgressDialog::Prepare(QWidget* starter, QWidget* enableAtEnd, EndKind end, std::function<void()> refresh) {
@@ -74,19 +69,34 @@ void ProgressDialog::Prepare(QWidget* starter, QWidget* enableAtEnd, EndKind end
 void ProgressDialog::Begin(double maximum) {
   maximum_ = maximum > 0 ? maximum : 0;
   value_ = 0;
-  barra_->setValue(0);
+  bar_->setValue(0);
   cancel_ = false;
-  label2_->setText(QStringLiteral("0"));
   running_ = true;
   dirty_ = false;
   setEnabled(true);
-  show();
+  ShowOverOwner();
   if (starter_) starter_->setEnabled(false);
   pumped_ = false;  // the first step lets the dialog paint
   stride_ = 1;
   SkipYields(0);
   shownSinceBegin_ = false;
   shown_.fresh = false;
+}
+
+void ProgressDialog::ShowOverOwner() {
+  // The window the work is for: the report window being filled, else the one
+  // that started the scan. Transient for it, the dialog stays above it with a
+  // window manager; raised, it stands above it without one too.
+  QWidget* owner = enableAtEnd_ && enableAtEnd_->isVisible() ? enableAtEnd_.data() : starter_.data();
+  if (owner != nullptr && owner->window() != this) {
+    winId();  // the native window, so it can be given its owner
+    owner = owner->window();
+    owner->winId();
+    windowHandle()->setTransientParent(owner->windowHandle());
+  }
+  show();
+  raise();
+  activateWindow();
 }
 
 void ProgressDialog::OnYield() {
@@ -129,11 +139,10 @@ void ProgressDialog::End() {
     // Closed: the next set-up starts from the design state.
     hide();
     hasCaption_ = false;
-    label1_->clear();
+    captionLabel_->clear();
     value_ = 0;
-    barra_->setValue(0);
+    bar_->setValue(0);
     cancel_ = false;
-    label2_->setText(QStringLiteral("0"));
   }
   if (enableAtEnd_) enableAtEnd_->setEnabled(true);
   starter_ = nullptr;
@@ -164,7 +173,15 @@ void ProgressDialog::Paint() {
   TakeShown();
   if (!dirty_) return;
   dirty_ = false;
-  label1_->setText(caption());
+  const QString text = caption();
+  // A caption wider than the dialog is drawn smaller: its figures stay whole.
+  QFont font = captionLabel_->font();
+  const double points = PointSizeToFit(font, kCaptionPoints, text, captionLabel_->contentsRect().width());
+  if (font.pointSizeF() != points) {
+    font.setPointSizeF(points);
+    captionLabel_->setFont(font);
+  }
+  captionLabel_->setText(text);
   // A maximum of 0 shows an empty bar; a value beyond the maximum a full one.
   int steps = 0;
   if (maximum_ > 0 && value_ > 0) {
@@ -174,14 +191,13 @@ void ProgressDialog::Paint() {
   // QProgressBar repaints itself at once on a new value; with its updates
   // held the bar is painted with the rest of the dialog when events are let
   // in, right after (turning updates back on asks for that paint).
-  barra_->setUpdatesEnabled(false);
-  barra_->setValue(steps);
-  barra_->setUpdatesEnabled(true);
+  bar_->setUpdatesEnabled(false);
+  bar_->setValue(steps);
+  bar_->setUpdatesEnabled(true);
 }
 
 void ProgressDialog::PressCancel() {
   cancel_ = true;
-  label2_->setText(QStringLiteral("1"));
   emit cancelPressed();
 }
 

@@ -1,4 +1,4 @@
-// The progress dialog Form2: caption, bar and "Cancelar". It is the progress
+// The progress dialog: caption, bar and "Cancelar". It is the progress
 // hook of every scan the windows run.
 //
 // A window runs a scan like this:
@@ -53,7 +53,7 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
   bool running() const { return running_; }
   // True once the scan begun last has shown a step.
   bool shownSinceBegin() const { return shownSinceBegin_ || shown_.fresh; }
-  // The cancel flag (Label2's "0" / "1").
+  // "Cancelar" was pressed since Begin.
   bool cancelFlag() const { return cancel_; }
   // The caption and bar as the scan last set them (painted or not yet).
   QString caption() const;
@@ -79,10 +79,11 @@ class ProgressDialog : public FixedDialog, public quillet::Progress {
   void Paint();
   void PressCancel();
 
-  QLabel* label1_;
-  QProgressBar* barra_;
-  QPushButton* command1_;
-  QLabel* label2_;
+  // Shows the dialog above the window its scan works for, and activates it.
+  void ShowOverOwner();
+
+  QLabel* captionLabel_;
+  QProgressBar* bar_;
 
   QPointer<QWidget> starter_;
   QPointer<QWidget> enableAtEnd_;

@@ -9,7 +9,7 @@
 namespace quillet::app {
 
 AmxChatWindow::AmxChatWindow()
-    : LinesReportWindow("Form4", 8910, 8145, QStringLiteral("<  AMX  CHAT  >"), 8550, 6840, 7500) {
+    : LinesReportWindow("amxChatWindow", 8910, 8145, QStringLiteral("<  AMX  CHAT  >"), 8550, 6840, 7500) {
   connect(list(), &QListView::doubleClicked, this, &AmxChatWindow::OnDoubleClick);
 }
 

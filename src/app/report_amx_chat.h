@@ -1,4 +1,4 @@
-// The AMX chat window Form4: the admin chat of the log, one line per amx_chat
+// The AMX chat window: the admin chat of the log, one line per amx_chat
 // event. A double click on a line opens its detail over this window.
 #pragma once
 

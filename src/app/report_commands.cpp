@@ -39,8 +39,8 @@ Window* OpenReport(MainWindow& main) {
 // The player list shows the names a scan added at their sorted places; the
 // selected players stay selected and the chosen one stays the current item.
 void ShowAddedPlayers(MainWindow& main, const std::string& chosen) {
-  auto* list2 = main.findChild<QListView*>(QStringLiteral("List2"));
-  auto* model = list2 != nullptr ? qobject_cast<PlayersModel*>(list2->model()) : nullptr;
+  QListView* list = main.playersList();
+  auto* model = qobject_cast<PlayersModel*>(list->model());
   if (model == nullptr) {
     main.RefreshFromState();
     return;
@@ -53,7 +53,7 @@ void ShowAddedPlayers(MainWindow& main, const std::string& chosen) {
   model->Sync();  // the view starts over, without a selection
   QItemSelection selection;
   for (const int row : selected) selection.select(model->index(row), model->index(row));
-  QItemSelectionModel* sm = list2->selectionModel();
+  QItemSelectionModel* sm = list->selectionModel();
   const Index current = players.IndexOf(chosen);
   if (current >= 0) sm->setCurrentIndex(model->index(static_cast<int>(current)), QItemSelectionModel::NoUpdate);
   sm->select(selection, QItemSelectionModel::ClearAndSelect);

@@ -25,26 +25,22 @@ bool HasLongWord(const QString& text, qsizetype limit = 1000) {
 
 }  // namespace
 
-DetailWindow::DetailWindow() : ReportWindow("Form7", 6765, 2430) {
+DetailWindow::DetailWindow() : ReportWindow("lineDetailWindow", 6765, 2430) {
   heading_ = AddHeading(QString(), 120, 120, 6465, 270);
   heading_->setFrameShape(QFrame::Box);
   heading_->setForegroundRole(QPalette::WindowText);
 
   text_ = new QPlainTextEdit(this);
-  text_->setObjectName(QStringLiteral("Text1"));
+  text_->setObjectName(QStringLiteral("messageText"));
   text_->setReadOnly(true);
   UseButtonFace(text_);
   Place(text_, 120, 450, 6480, 1500);
 
-  opener_flag_ = new QLabel(this);
-  opener_flag_->setObjectName(QStringLiteral("Label2"));
-  opener_flag_->hide();
-
   PlaceClose(5400, 2040, 1200, 285);
-  connect(this, &ReportWindow::closed, this, &DetailWindow::OnClosed);
+  connect(this, &ReportWindow::closed, this, [this] {
+    if (opener_) opener_->setEnabled(true);
+  });
 }
-
-QString DetailWindow::openerFlag() const { return opener_flag_->text(); }
 
 void DetailWindow::Fill(const std::string& heading, const std::string& text) {
   heading_->setText(DisplayText(heading));  // already between "<  " and "  >"
@@ -53,39 +49,23 @@ void DetailWindow::Fill(const std::string& heading, const std::string& text) {
   text_->setPlainText(shown);
 }
 
-DetailWindow* DetailWindow::OpenForResultLine(std::string_view line, QWidget* mainWindow) {
-  const LineDetail d = SplitResultLine(line);
-  if (!d.found) return nullptr;
+DetailWindow* DetailWindow::Open(const LineDetail& detail, QWidget* opener) {
+  if (!detail.found) return nullptr;
   auto* w = new DetailWindow;
-  w->Fill(d.heading, d.text);
-  w->opener_flag_->setText(QStringLiteral("1"));
-  w->main_window_ = mainWindow;
+  w->Fill(detail.heading, detail.text);
+  w->opener_ = opener;
   w->setEnabled(true);
   w->show();
-  if (mainWindow != nullptr) mainWindow->setEnabled(false);
+  if (opener != nullptr) opener->setEnabled(false);
   return w;
+}
+
+DetailWindow* DetailWindow::OpenForResultLine(std::string_view line, QWidget* mainWindow) {
+  return Open(SplitResultLine(line), mainWindow);
 }
 
 DetailWindow* DetailWindow::OpenForAmxLine(std::string_view line, QWidget* amxWindow) {
-  const LineDetail d = SplitAmxLine(line);
-  if (!d.found) return nullptr;
-  auto* w = new DetailWindow;
-  w->Fill(d.heading, d.text);
-  w->setEnabled(true);
-  w->show();
-  w->opener_flag_->setText(QStringLiteral("4"));
-  w->amx_window_ = amxWindow;
-  if (amxWindow != nullptr) amxWindow->setEnabled(false);
-  return w;
-}
-
-void DetailWindow::OnClosed() {
-  const QString flag = openerFlag();
-  if (flag == QStringLiteral("1")) {
-    if (main_window_) main_window_->setEnabled(true);
-  } else if (flag == QStringLiteral("4")) {
-    if (amx_window_) amx_window_->setEnabled(true);
-  }
+  return Open(SplitAmxLine(line), amxWindow);
 }
 
 }  // namespace quillet::app

@@ -1,8 +1,7 @@
-// The line detail window Form7: one chat line split into the part in front of
+// The line detail window: one chat line split into the part in front of
 // the message (the heading, between "<  " and "  >") and the message, which a
 // read-only multi-line box shows in full. It disables the window it was opened
-// from, remembers which one that was (the opener flag, "1" for the main window,
-// "4" for the AMX chat window) and enables it again on "Close".
+// from and enables it again on "Close".
 #pragma once
 
 #include <QPointer>
@@ -13,6 +12,10 @@
 
 class QLabel;
 class QPlainTextEdit;
+
+namespace quillet {
+struct LineDetail;
+}
 
 namespace quillet::app {
 
@@ -26,18 +29,17 @@ class DetailWindow : public ReportWindow {
   // A line of the AMX chat list; `amxWindow` is disabled until "Close".
   static DetailWindow* OpenForAmxLine(std::string_view line, QWidget* amxWindow);
 
-  QString openerFlag() const;
+  // The window that opened this one (the main window or the AMX chat window).
+  QWidget* opener() const { return opener_; }
 
  private:
   DetailWindow();
+  static DetailWindow* Open(const LineDetail& detail, QWidget* opener);
   void Fill(const std::string& heading, const std::string& text);
-  void OnClosed();
 
   QLabel* heading_ = nullptr;
   QPlainTextEdit* text_ = nullptr;
-  QLabel* opener_flag_ = nullptr;
-  QPointer<QWidget> main_window_;
-  QPointer<QWidget> amx_window_;
+  QPointer<QWidget> opener_;
 };
 
 }  // namespace quillet::app

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "app/text_codec.h"
 
@@ -11,61 +13,84 @@ namespace quillet::app {
 
 namespace {
 
-// The captions of Label2(0) to Label2(5) as the window is created.
-constexpr std::array<const char*, 6> kLabel2Design = {"Name: ", "ID: ", "IP: ", "Frags: ", "Efficiency:",
-                                                      "Last Action: "};
+// The captions as the window is created, and their controls' names, in the
+// order the scan builds them: names, user ids, address, frags, efficiency,
+// last action.
+constexpr std::array<const char*, 6> kCaptionDesign = {
+    "Name: ", "ID: ", "IP: ", "Frags: ", "Efficiency:", "Last Action: "};
+constexpr std::array<const char*, 6> kCaptionNames = {"namesLabel", "idsLabel",        "addressLabel",
+                                                      "fragsLabel", "efficiencyLabel", "lastActionLabel"};
+
+// A borderless area that scrolls `labels`, one under the other a row apart,
+// each wrapped at blanks and selectable for copying: a player with many names
+// or ids shows every one of them.
+QScrollArea* AddCaptionArea(QWidget* parent, const char* name, const std::vector<QLabel*>& labels, int left, int top,
+                            int width, int height) {
+  auto* area = new QScrollArea(parent);
+  area->setObjectName(QString::fromLatin1(name));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* inside = new QWidget;
+  auto* column = new QVBoxLayout(inside);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(Px(270) - Px(255));
+  for (QLabel* label : labels) {
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setMinimumHeight(Px(255));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(label);
+  }
+  column->addStretch(1);
+  area->setWidget(inside);
+  area->viewport()->setAutoFillBackground(false);
+  inside->setAutoFillBackground(false);
+  Place(area, left, top, width, height);
+  return area;
+}
 
 }  // namespace
 
-PlayerInfoWindow::PlayerInfoWindow() : ReportWindow("Form6", 4995, 5820) {
+PlayerInfoWindow::PlayerInfoWindow() : ReportWindow("playerInfoWindow", 4995, 5820) {
   AddHeading(QStringLiteral("<  PLAYER INFO  >"), 120, 120, 4725, 300);
 
   auto* frame = new QFrame(this);
-  frame->setObjectName(QStringLiteral("Frame1"));
+  frame->setObjectName(QStringLiteral("dossierFrame"));
   frame->setFrameShape(QFrame::Box);
   frame->setFrameShadow(QFrame::Sunken);
   Place(frame, 120, 480, 4725, 4680);
 
-  for (std::size_t i = 0; i < label2_.size(); ++i) {
-    auto* label = new QLabel(QString::fromUtf8(kLabel2Design[i]), frame);
-    label->setObjectName(QStringLiteral("Label2_%1").arg(i));
-    // Index 5 stands below the victims list, near the bottom of the frame.
-    const int top = i < 5 ? 180 + 270 * static_cast<int>(i) : 4320;
-    Place(label, 120, top, 4485, 255);
-    label2_[i] = label;
+  for (std::size_t i = 0; i < captionLabels_.size(); ++i) {
+    captionLabels_[i] = new QLabel(QString::fromUtf8(kCaptionDesign[i]));
+    captionLabels_[i]->setObjectName(QString::fromLatin1(kCaptionNames[i]));
   }
+  // Names to efficiency in the rows above the weapons; the last action below
+  // the victims list, near the bottom of the frame.
+  AddCaptionArea(frame, "captionsArea",
+                 {captionLabels_[0], captionLabels_[1], captionLabels_[2], captionLabels_[3], captionLabels_[4]}, 120,
+                 180, 4485, 1335);
+  AddCaptionArea(frame, "lastActionArea", {captionLabels_[5]}, 120, 4320, 4485, 330);
 
-  auto* label4 = new QLabel(QStringLiteral("Weapons Used:"), frame);
-  label4->setObjectName(QStringLiteral("Label4"));
-  Place(label4, 120, 1560, 1215, 255);
-  text1_ = new QPlainTextEdit(frame);
-  text1_->setObjectName(QStringLiteral("Text1"));
-  text1_->setReadOnly(true);
-  text1_->setFrameShape(QFrame::NoFrame);
-  UseButtonFace(text1_);
-  Place(text1_, 1380, 1560, 3225, 735);
+  auto* weaponsLabel = new QLabel(QStringLiteral("Weapons Used:"), frame);
+  weaponsLabel->setObjectName(QStringLiteral("weaponsLabel"));
+  Place(weaponsLabel, 120, 1560, 1290, 255);
+  weaponsText_ = new QPlainTextEdit(frame);
+  weaponsText_->setObjectName(QStringLiteral("weaponsText"));
+  weaponsText_->setReadOnly(true);
+  weaponsText_->setFrameShape(QFrame::NoFrame);
+  UseButtonFace(weaponsText_);
+  Place(weaponsText_, 1425, 1560, 3180, 735);
 
-  auto* label3 = new QLabel(QStringLiteral("Victims:"), frame);
-  label3->setObjectName(QStringLiteral("Label3"));
-  Place(label3, 120, 2370, 1215, 255);
+  auto* victimsLabel = new QLabel(QStringLiteral("Victims:"), frame);
+  victimsLabel->setObjectName(QStringLiteral("victimsLabel"));
+  Place(victimsLabel, 120, 2370, 1215, 255);
 
-  // List1 to List4 hold the scan's collections (names, user ids, damages,
-  // weapons) and are never shown; List5 is the victims list.
-  const std::array<const std::vector<std::string>*, 5> sources = {
-      &events_.names, &events_.userIds, &events_.damages, &events_.weapons, &victims_};
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    models_[i] = new LinesModel(sources[i], this);
-    const std::string name = "List" + std::to_string(i + 1);
-    QListView* list = AddReportList(i < 4 ? static_cast<QWidget*>(this) : frame, name.c_str(), models_[i]);
-    if (i < 4) {
-      list->setGeometry(-1000, -1000, 10, 10);
-      list->hide();
-    } else {
-      list5_ = list;
-      UseButtonFace(list);
-      Place(list, 120, 2640, 4485, 1620);
-    }
-  }
+  victimsModel_ = new LinesModel(&victims_, this);
+  victimsList_ = AddReportList(frame, "victimsList", victimsModel_);
+  UseButtonFace(victimsList_);
+  Place(victimsList_, 120, 2640, 4485, 1620);
 
   PlaceClose(3645, 5280, 1200, 315);
 }
@@ -75,13 +100,11 @@ void PlayerInfoWindow::Run(const LogView& buf, PlayerList& players, std::string_
   events_ = ScanPlayerEvents(buf, players, name, progress);
   PlayerInfoCaptions captions = MakePlayerInfoCaptions(events_);
   const std::array<std::string, 6> lines = captions.InOrder();
-  for (std::size_t i = 0; i < label2_.size(); ++i) label2_[i]->setText(DisplayText(lines[i]));
-  text1_->setPlainText(DisplayText(captions.weapons));
+  for (std::size_t i = 0; i < captionLabels_.size(); ++i) captionLabels_[i]->setText(DisplayText(lines[i]));
+  weaponsText_->setPlainText(DisplayText(captions.weapons));
   victims_ = std::move(captions.victims);
-  for (LinesModel* m : models_) {
-    m->Reset();
-    m->Sync();
-  }
+  victimsModel_->Reset();
+  victimsModel_->Sync();
   setEnabled(true);
 }
 

@@ -1,4 +1,4 @@
-// The player info window Form6: one player's names, user ids, last address,
+// The player info window: one player's names, user ids, last address,
 // frags and deaths, efficiency, weapons, victims and last action, as the
 // player event scan finds them.
 #pragma once
@@ -32,19 +32,20 @@ class PlayerInfoWindow : public ReportWindow {
   // is disabled while the scan runs and enabled at its end.
   void Run(const LogView& buf, PlayerList& players, std::string_view name, Progress& progress);
 
-  // Label2(0) to Label2(5).
-  QLabel* label2(int index) const { return label2_[static_cast<std::size_t>(index)]; }
-  QPlainTextEdit* weapons() const { return text1_; }
-  QListView* victims() const { return list5_; }
+  // The captions in the order the scan builds them: names, user ids, address,
+  // frags and deaths, efficiency, last action.
+  const std::array<QLabel*, 6>& captions() const { return captionLabels_; }
+  QPlainTextEdit* weapons() const { return weaponsText_; }
+  QListView* victims() const { return victimsList_; }
   const PlayerEvents& events() const { return events_; }
 
  private:
   PlayerEvents events_;
   std::vector<std::string> victims_;
-  std::array<QLabel*, 6> label2_{};
-  QPlainTextEdit* text1_ = nullptr;
-  QListView* list5_ = nullptr;
-  std::array<LinesModel*, 5> models_{};
+  std::array<QLabel*, 6> captionLabels_{};
+  QPlainTextEdit* weaponsText_ = nullptr;
+  QListView* victimsList_ = nullptr;
+  LinesModel* victimsModel_ = nullptr;
 };
 
 }  // namespace quillet::app

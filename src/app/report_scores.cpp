@@ -8,7 +8,7 @@
 
 namespace quillet::app {
 
-ScoresWindow::ScoresWindow() : ReportWindow("Form8", 9015, 9060) {
+ScoresWindow::ScoresWindow() : ReportWindow("scoresWindow", 9015, 9060) {
   // A frame with its caption and, inside it, a list in the button-face colour.
   auto addFrame = [this](const char* frameName, const std::string& caption, int top, const char* listName,
                          LinesModel* model) {
@@ -21,16 +21,16 @@ ScoresWindow::ScoresWindow() : ReportWindow("Form8", 9015, 9060) {
   const ScoresTable blank;  // the captions the window starts with
   ctModel_ = new LinesModel(&ct_, this);
   terroristModel_ = new LinesModel(&terrorist_, this);
-  frame1_ = addFrame("Frame1", blank.ctCaption, 120, "List1", ctModel_);
-  frame2_ = addFrame("Frame2", blank.terroristCaption, 4380, "List2", terroristModel_);
+  ctFrame_ = addFrame("ctFrame", blank.ctCaption, 120, "ctList", ctModel_);
+  terroristFrame_ = addFrame("terroristFrame", blank.terroristCaption, 4380, "terroristList", terroristModel_);
   PlaceClose(7695, 8640, 1200, 315);
 }
 
 void ScoresWindow::Run(const LogView& buf, const PlayerList& players, Progress& progress) {
   setEnabled(false);
   ScoresTable table = BuildScoresTable(buf, players, progress);
-  frame1_->setTitle(DisplayText(table.ctCaption));
-  frame2_->setTitle(DisplayText(table.terroristCaption));
+  ctFrame_->setTitle(DisplayText(table.ctCaption));
+  terroristFrame_->setTitle(DisplayText(table.terroristCaption));
   ct_ = std::move(table.ct);
   terrorist_ = std::move(table.terrorist);
   for (LinesModel* m : {ctModel_, terroristModel_}) {

@@ -1,4 +1,4 @@
-// The scores window Form8: each team's score in its frame's caption and, for
+// The scores window: each team's score in its frame's caption and, for
 // every player of the player list, `name    frags/deaths` in the CT list or the
 // TERRORIST list.
 #pragma once
@@ -27,8 +27,8 @@ class ScoresWindow : public ReportWindow {
   // disabled while they run and enabled at their end, also after a cancel.
   void Run(const LogView& buf, const PlayerList& players, Progress& progress);
 
-  QGroupBox* ctFrame() const { return frame1_; }
-  QGroupBox* terroristFrame() const { return frame2_; }
+  QGroupBox* ctFrame() const { return ctFrame_; }
+  QGroupBox* terroristFrame() const { return terroristFrame_; }
   const std::vector<std::string>& ctLines() const { return ct_; }
   const std::vector<std::string>& terroristLines() const { return terrorist_; }
 
@@ -36,8 +36,8 @@ class ScoresWindow : public ReportWindow {
   std::vector<std::string> ct_, terrorist_;
   LinesModel* ctModel_ = nullptr;
   LinesModel* terroristModel_ = nullptr;
-  QGroupBox* frame1_ = nullptr;
-  QGroupBox* frame2_ = nullptr;
+  QGroupBox* ctFrame_ = nullptr;
+  QGroupBox* terroristFrame_ = nullptr;
 };
 
 }  // namespace quillet::app

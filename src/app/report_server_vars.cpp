@@ -5,7 +5,7 @@
 namespace quillet::app {
 
 ServerVarsWindow::ServerVarsWindow()
-    : LinesReportWindow("Form5", 8835, 8100, QStringLiteral("<  SERVER  VARS >"), 8475, 6780, 7455) {}
+    : LinesReportWindow("serverVarsWindow", 8835, 8100, QStringLiteral("<  SERVER  VARS >"), 8475, 6780, 7455) {}
 
 void ServerVarsWindow::Run(const LogView& buf, Progress& progress) {
   setEnabled(false);

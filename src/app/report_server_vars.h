@@ -1,4 +1,4 @@
-// The server variables window Form5: every logged cvar setting as
+// The server variables window: every logged cvar setting as
 // `name = value`, in log order.
 #pragma once
 

@@ -32,21 +32,21 @@ void UseButtonFace(QWidget* w) {
 ReportWindow::ReportWindow(const char* objectName, int widthTwips, int heightTwips)
     : FixedDialog(QString::fromLatin1(objectName), widthTwips, heightTwips) {
   setAttribute(Qt::WA_DeleteOnClose);
-  close_ = new QPushButton(QStringLiteral("Close"), this);
-  close_->setObjectName(QStringLiteral("Command1"));
-  close_->setAutoDefault(false);
+  close_ = MakeButton(this, QStringLiteral("closeButton"), QStringLiteral("Close"), 0, 0, 0, 0);
   connect(close_, &QPushButton::clicked, this, &ReportWindow::OnClose);
 }
 
 QLabel* ReportWindow::AddHeading(const QString& text, int left, int top, int width, int height) {
-  auto* label = new QLabel(text, this);
-  label->setObjectName(QStringLiteral("Label1"));
+  // The window system names the window by its heading, without the brackets.
+  QString title = text;
+  title.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+  setWindowTitle(title.simplified());
+  auto* label = MakeLabel(this, QStringLiteral("headingLabel"), text, left, top, width, height);
   label->setAlignment(Qt::AlignCenter);
   label->setFrameShape(QFrame::Box);
   label->setFrameShadow(QFrame::Plain);
   label->setAutoFillBackground(false);
   label->setFont(UiFont(9.75));
-  Place(label, left, top, width, height);
   return label;
 }
 
@@ -64,7 +64,7 @@ LinesReportWindow::LinesReportWindow(const char* objectName, int widthTwips, int
     : ReportWindow(objectName, widthTwips, heightTwips) {
   AddHeading(heading, 120, 120, innerWidthTwips, 300);
   model_ = new LinesModel(&lines_, this);
-  list_ = AddReportList(this, "List1", model_);
+  list_ = AddReportList(this, "linesList", model_);
   Place(list_, 120, 540, innerWidthTwips, listHeightTwips);
   PlaceClose(120 + innerWidthTwips - 1200, closeTopTwips, 1200, 315);
 }

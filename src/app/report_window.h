@@ -31,7 +31,7 @@ class ReportWindow : public FixedDialog {
   Q_OBJECT
 
  public:
-  // `objectName` is the window's name (Form4 ...); width and height are the
+  // `objectName` is the window's name; width and height are the
   // window's outer size in twips.
   ReportWindow(const char* objectName, int widthTwips, int heightTwips);
 
@@ -54,7 +54,7 @@ class ReportWindow : public FixedDialog {
   QPushButton* close_ = nullptr;
 };
 
-// A report window that is a heading over one list, List1 (the AMX chat, the
+// A report window that is a heading over one list of lines (the AMX chat, the
 // server variables).
 class LinesReportWindow : public ReportWindow {
   Q_OBJECT

@@ -5,8 +5,10 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 
 namespace quillet::app {
@@ -33,14 +35,9 @@ class CaptionFrame : public QGroupBox {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    // The line runs Px(90) below the top; the caption sits in a gap of it,
-    // Px(90) from the left, with 3 to 4 pixels clear on either side.
-    const int lineTop = Px(90);
-    QRect caption;
-    if (!title().isEmpty()) {
-      caption = QRect(Px(90), 0, fontMetrics().size(Qt::TextShowMnemonic, title()).width() + 7, fontMetrics().height());
-      p.setClipRegion(QRegion(rect()) - caption);
-    }
+    const int lineTop = FrameLineTop();
+    const QRect caption = FrameCaptionRect(this);
+    if (!caption.isEmpty()) p.setClipRegion(QRegion(rect()) - caption);
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(QRect(0, lineTop, width(), height() - lineTop).adjusted(0, 0, -1, -1));
     if (caption.isEmpty()) return;
@@ -51,6 +48,14 @@ class CaptionFrame : public QGroupBox {
 };
 
 }  // namespace
+
+int FrameLineTop() { return Px(90); }
+
+QRect FrameCaptionRect(const QGroupBox* frame) {
+  if (frame->title().isEmpty()) return {};
+  const QFontMetrics metrics = frame->fontMetrics();
+  return {Px(90), 0, metrics.size(Qt::TextShowMnemonic, frame->title()).width() + 7, metrics.height()};
+}
 
 int Px(int twips) { return static_cast<int>(std::lround(twips * PixelsPerTwip())); }
 
@@ -81,6 +86,31 @@ QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& captio
   frame->setObjectName(name);
   Place(frame, left, top, width, height);
   return frame;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  Place(label, left, top, width, height);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                        int height) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  Place(button, left, top, width, height);
+  return button;
+}
+
+double PointSizeToFit(QFont font, double pointSize, const QString& text, int width) {
+  constexpr double kSmallest = 6.0;
+  for (double size = pointSize; size > kSmallest; size -= 0.5) {
+    font.setPointSizeF(size);
+    if (QFontMetrics(font).horizontalAdvance(text) <= width) return size;
+  }
+  return kSmallest;
 }
 
 void CentreOnScreen(QWidget* w) {

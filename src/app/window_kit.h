@@ -11,6 +11,9 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+
 namespace quillet::app {
 
 // Twips (1/1440 inch) as pixels: 15 twips a pixel at 96 DPI, scaled with the
@@ -27,6 +30,22 @@ QFont UiFont(double pointSize = 8.0, bool bold = false);
 // with the caption on its top line, as the frames of the original layout.
 QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
                      int height);
+
+// A label, a push button (never a default button) and a list view at a place
+// given in twips, each named `name`.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height);
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                        int height);
+
+// The point size, at most `pointSize`, at which `text` in `font` is no wider
+// than `width` pixels (never below 6 points).
+double PointSizeToFit(QFont font, double pointSize, const QString& text, int width);
+
+// Where a frame made by MakeFrame draws its top line (pixels below its top)
+// and its caption: a gap in that line, Px(90) from the left, with 3 to 4 pixels
+// clear on either side of the text (an empty rectangle without a caption).
+int FrameLineTop();
+QRect FrameCaptionRect(const QGroupBox* frame);
 
 // Moves a top-level window to the centre of its screen.
 void CentreOnScreen(QWidget* w);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "text/encoding.h"
 #include "text/token.h"
 
 namespace quillet {
@@ -87,13 +88,9 @@ bool ReadAdminSpeaker(const LogView& buf, ChatScanState& state) {
 }  // namespace
 
 ChatContext::ChatContext(const PlayerList& players, const ChatFilters& filters)
-    : players_(players), filters_(filters), findWord_(filters.findWord) {}
+    : players_(players), filters_(filters), findWord_(ByteFormsOf(filters.findWord)) {}
 
-bool ChatContext::MessagePasses(std::string_view message) const {
-  if (filters_.findWordOccursNowhere) return false;
-  if (findWord_.size() == 0) return true;
-  return findWord_.FindIn(message, 0) != std::string_view::npos;
-}
+bool ChatContext::MessagePasses(std::string_view message) const { return findWord_.AnyIn(message); }
 
 void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results) {
   DecodePlayerSay(buf, ctx, state, results, 5, " say: ");

@@ -34,9 +34,7 @@ enum class ChatFilter { Say = 0, SayTeam = 1, Tsay = 2, Csay = 3, Psay = 4, Serv
 
 struct ChatFilters {
   std::array<bool, 6> hide{};  // a ticked box hides its kind
-  std::string findWord;        // the Find Word box, as bytes of the log
-  // The box holds a character the log cannot hold: no message contains it.
-  bool findWordOccursNowhere = false;
+  std::string findWord;        // the Find Word box as typed (UTF-8, or bytes as given)
   bool Hides(ChatFilter f) const { return hide[static_cast<std::size_t>(f)]; }
 };
 
@@ -62,13 +60,14 @@ class ChatContext {
   const PlayerList& players() const { return players_; }
   const ChatFilters& filters() const { return filters_; }
   // The Find Word box: an empty box lets every message through; otherwise the
-  // message must contain its text, letter case ignored (blanks count).
+  // message must contain one of its text's byte forms, letter case ignored
+  // (blanks count).
   bool MessagePasses(std::string_view message) const;
 
  private:
   const PlayerList& players_;
   const ChatFilters& filters_;
-  NoCaseNeedle findWord_;
+  NoCaseNeedles findWord_;
 };
 
 // The formatters: each reads the hit at state.HitPos and appends at most one

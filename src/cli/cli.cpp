@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <map>
 
 #include "logio/file_io.h"
@@ -30,7 +31,23 @@ std::string UsageText() {
          "                             the preview statistics\n"
          "  search LOG WORD [--mode chat|player]\n"
          "                             does WORD occur in chat (or in a player's token)?\n"
-         "  detail [--amx] LINE        a result line split into heading and text\n";
+         "  detail [--amx] LINE        a result line split into heading and text\n"
+         "  listen PORT --write FOLDER [--bind ADDR] [--from ADDR]...\n"
+         "         [--secret TEXT | --secret-file FILE]\n"
+         "                             receive a server's log lines over UDP into log files in FOLDER\n"
+         "\n"
+         "listen: on the server, `logaddress_add ADDR PORT` sends every log line to ADDR\n"
+         "(`logaddress_add ADDR:PORT` on newer Source servers). listen hears 127.0.0.1\n"
+         "unless --bind names another address of this machine (0.0.0.0: all of them);\n"
+         "--from keeps only those senders. The secret is the server's sv_logsecret; it\n"
+         "can come from --secret-file or the QUILLET_LISTEN_SECRET variable, which ps\n"
+         "does not show. FOLDER is made when missing; a file per \"Log file started\"\n"
+         "line, named by its time. Dropped datagrams are counted on standard error each\n"
+         "minute and at the end (Ctrl-C or SIGTERM).\n"
+         "\n"
+         "Options may stand anywhere after COMMAND. \"--\" ends the options: every later\n"
+         "argument is a LOG, NAME, WORD or LINE, so a name that starts with \"--\" is\n"
+         "passed after it: quillet-cli player-info LOG -- --=[K]=--\n";
 }
 
 int UsageError(Io io, const std::string& message) {
@@ -38,20 +55,59 @@ int UsageError(Io io, const std::string& message) {
   return 2;
 }
 
-std::optional<std::string> LoadedLog::ArgumentBytes(std::string_view argument) {
-  return ArgumentAsLogBytes(argument, [this] { return log.Encoding(); });
+std::vector<std::string> CommandArgs::Values(std::string_view name) const {
+  std::vector<std::string> values;
+  for (const auto& [option, value] : options) {
+    if (option == name) values.push_back(value);
+  }
+  return values;
+}
+
+bool CommandArgs::Has(std::string_view name) const {
+  return std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
+}
+
+std::optional<std::string> ParseCommandArgs(const Args& args, std::span<const OptionSpec> options,
+                                            CommandArgs& out) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || !a.starts_with("--")) {
+      out.positional.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const auto spec = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == a; });
+    if (spec == options.end()) return "unknown option: " + a + " (after -- it is an argument)";
+    if (!spec->takesValue) {
+      out.options.emplace_back(a, std::string());
+    } else if (i + 1 < args.size()) {
+      out.options.emplace_back(a, args[++i]);
+    } else {
+      return a + " needs a value";
+    }
+  }
+  return std::nullopt;
+}
+
+int ParseCommand(const Args& args, std::span<const OptionSpec> options, std::size_t count, const std::string& usage,
+                 Io io, CommandArgs& out) {
+  if (const std::optional<std::string> wrong = ParseCommandArgs(args, options, out)) return UsageError(io, *wrong);
+  if (out.positional.size() != count) return UsageError(io, usage);
+  return 0;
 }
 
 int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
   // The scans look at each piece of the log as it is read, while it is in
   // the processor's cache.
   PlayerFinderScan finder;
-  Utf8Scan utf8;
   PhraseScans phraseScans;
   for (const std::string_view phrase : scans.phrases) phraseScans.Add(phrase);
   ReadOptions options;
   if (scans.players) options.scans.push_back(&finder);
-  if (scans.encoding) options.scans.push_back(&utf8);
   for (PartScan* scan : phraseScans.Scans()) options.scans.push_back(scan);
   for (PartScan* scan : scans.more) options.scans.push_back(scan);
   auto cannotRead = [&](const FileResult& r) {
@@ -63,7 +119,6 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
     std::vector<KnownHits> places;
     phraseScans.TakeInto(places);
     for (KnownHits& found : places) log.log.AddPlaces(std::move(found));
-    if (scans.encoding) log.log.SetEncoding(utf8.Encoding());
     if (scans.players && log.header.valid) log.players = finder.TakePlayers();
   };
 
@@ -104,7 +159,6 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
   };
   for (PartScan* scan : phraseScans.Scans()) finish(*scan);
   for (PartScan* scan : scans.more) finish(*scan);
-  if (scans.encoding) finish(utf8);
   if (scans.players && log.header.valid) finish(finder);
   takeFound();
   return 0;
@@ -155,9 +209,11 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
 
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
                      const HitScan& scan) {
-  if (args.size() != 1) return UsageError(io, command + " takes LOG");
+  CommandArgs a;
+  if (const int rc = ParseCommand(args, {}, 1, command + " takes LOG", io, a); rc != 0) return rc;
   Lines lines;
-  if (const int rc = ScanLinesOfLog(args[0], io, {}, phrase, [&](LoadedLog&) { return scan; }, lines); rc != 0) {
+  if (const int rc = ScanLinesOfLog(a.positional[0], io, {}, phrase, [&](LoadedLog&) { return scan; }, lines);
+      rc != 0) {
     return rc;
   }
   PrintLines(io.out, lines);
@@ -172,20 +228,24 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 }
 
 int CmdHeader(const Args& args, Io io) {
-  if (args.size() != 1) return UsageError(io, "header takes LOG");
+  CommandArgs a;
+  if (const int rc = ParseCommand(args, {}, 1, "header takes LOG", io, a); rc != 0) return rc;
   LoadedLog log;
   // The date and time come from the header alone: no player finder, and the
   // log is not kept.
-  if (const int rc = LoadCheckedLog(args[0], log, io, {.keepLog = false}); rc != 0) return rc;
+  if (const int rc = LoadCheckedLog(a.positional[0], log, io, {.keepLog = false}); rc != 0) return rc;
   PrintLines(io.out, {"Date: " + log.header.date, "Time: " + log.header.time});
   return 0;
 }
 
 int CmdPlayers(const Args& args, Io io) {
-  if (args.size() != 1) return UsageError(io, "players takes LOG");
+  CommandArgs a;
+  if (const int rc = ParseCommand(args, {}, 1, "players takes LOG", io, a); rc != 0) return rc;
   LoadedLog log;
   // The list is all: the log is not kept.
-  if (const int rc = LoadCheckedLog(args[0], log, io, {.players = true, .keepLog = false}); rc != 0) return rc;
+  if (const int rc = LoadCheckedLog(a.positional[0], log, io, {.players = true, .keepLog = false}); rc != 0) {
+    return rc;
+  }
   PrintLines(io.out, log.players.items());
   return 0;
 }
@@ -205,7 +265,7 @@ int Run(const Args& argv, Io io) {
       {"header", CmdHeader},   {"players", CmdPlayers},         {"chat", CmdChat},
       {"amx-chat", CmdAmxChat}, {"detail", CmdDetail},          {"scores", CmdScores},
       {"cvars", CmdCvars},     {"player-info", CmdPlayerInfo}, {"summary", CmdSummary},
-      {"preview", CmdPreview}, {"search", CmdSearch},
+      {"preview", CmdPreview}, {"search", CmdSearch},         {"listen", CmdListen},
   };
   const auto it = kCommands.find(command);
   if (it == kCommands.end()) return UsageError(io, "unknown command: " + command);

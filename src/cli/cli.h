@@ -4,17 +4,17 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "logio/header.h"
-#include "logio/log.h"
-#include "logio/encoding.h"
-#include "text/player_list.h"
 #include "exec/hit_scan.h"
 #include "exec/parallel.h"
+#include "logio/log.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet::cli {
 
@@ -28,6 +28,38 @@ using Args = std::vector<std::string>;  // the words after the command's name
 // Runs one call; returns the exit status.
 int Run(const Args& argv, Io io);
 
+// An option a command takes: its name ("--find") and whether the next
+// argument is its value.
+struct OptionSpec {
+  std::string_view name;
+  bool takesValue = false;
+};
+
+// A command's arguments sorted by the usual conventions: options may stand
+// anywhere; an option's value is the next argument whatever it is; `--` ends
+// the options, and every argument after it is positional; a single "-" is an
+// ordinary argument.
+struct CommandArgs {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;  // name and value ("" for a flag), in order
+
+  // The values given to `name`, in order.
+  std::vector<std::string> Values(std::string_view name) const;
+  bool Has(std::string_view name) const;
+};
+
+// Sorts `args` by `options`; on wrong usage (an argument before `--` that
+// starts with "--" and is no option of the command, an option without its
+// value) returns the message that names it.
+std::optional<std::string> ParseCommandArgs(const Args& args, std::span<const OptionSpec> options,
+                                            CommandArgs& out);
+
+// ParseCommandArgs for a command that takes exactly `count` positional
+// arguments: 0 when the arguments fit, else the usage error's status after
+// its message (`usage` when the count is wrong).
+int ParseCommand(const Args& args, std::span<const OptionSpec> options, std::size_t count, const std::string& usage,
+                 Io io, CommandArgs& out);
+
 // The usage text (`--help` prints it on standard output).
 std::string UsageText();
 // A usage error: the message and the usage on standard error; status 2.
@@ -37,23 +69,20 @@ int UsageError(Io io, const std::string& message);
 // header, and (when asked for) its player list and the places of the phrases
 // its scans look for.
 struct LoadedLog {
-  Log log;  // the places and encoding found while reading are kept there
+  Log log;  // the places of phrases found while reading are kept there
   LogHeader header;
   PlayerList players;
   const std::string& Bytes() const { return log.Bytes(); }
   // The bytes as the scans see them: their searches for the listed phrases are look-ups.
   LogView View() const { return log.View(); }
-  // A command-line argument as bytes of this log (typed text in the log's encoding).
-  std::optional<std::string> ArgumentBytes(std::string_view argument);
 };
 
 // What is looked for while the log is read, in each part as it comes in: the
-// players (in a valid log), the places of phrases the command's scans search
-// for, and the log's encoding when an argument is typed text.
+// players (in a valid log) and the places of phrases the command's scans
+// search for.
 struct ReadScans {
   bool players = false;
   std::vector<std::string_view> phrases = {};
-  bool encoding = false;
   // Scans of the command's own, run over the log as it is read.
   std::vector<PartScan*> more = {};
   // False when the command needs nothing of the log but its header and what
@@ -98,5 +127,6 @@ int CmdPlayerInfo(const Args& args, Io io);
 int CmdSummary(const Args& args, Io io);
 int CmdPreview(const Args& args, Io io);
 int CmdSearch(const Args& args, Io io);
+int CmdListen(const Args& args, Io io);
 
 }  // namespace quillet::cli

@@ -1,9 +1,10 @@
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "chat/chat.h"
 #include "cli/cli.h"
-#include "logio/encoding.h"
+#include "text/encoding.h"
 #include "exec/parallel.h"
 
 namespace quillet::cli {
@@ -29,65 +30,39 @@ bool FilterOfKind(const std::string& kind, ChatFilter& filter) {
   return false;
 }
 
+// Selects every item equal to one of the typed name's byte forms.
+void SelectByForms(PlayerList& players, std::string_view typed) {
+  for (const std::string& form : ByteFormsOf(typed)) players.SelectEqual(form);
+}
+
 }  // namespace
 
 int CmdChat(const Args& args, Io io) {
-  std::string logPath;
-  bool haveLog = false;
-  std::vector<std::string> selectNames;
-  bool selectAll = false;
+  static constexpr OptionSpec kOptions[] = {
+      {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}};
+  CommandArgs a;
+  if (const int rc = ParseCommand(args, kOptions, 1, "chat takes one LOG", io, a); rc != 0) return rc;
   ChatFilters filters;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool takesValue = a == "--select" || a == "--hide" || a == "--find";
-    if (takesValue && i + 1 >= args.size()) return UsageError(io, a + " needs a value");
-    if (a == "--select") {
-      selectNames.push_back(args[++i]);
-    } else if (a == "--select-all") {
-      selectAll = true;
-    } else if (a == "--hide") {
-      ChatFilter f;
-      if (!FilterOfKind(args[++i], f)) {
-        return UsageError(io, "unknown chat kind: " + args[i] + " (say, say_team, tsay, csay, psay, server)");
-      }
-      filters.hide[static_cast<std::size_t>(f)] = true;
-    } else if (a == "--find") {
-      filters.findWord = args[++i];
-    } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      return UsageError(io, "unknown option: " + a);
-    } else if (haveLog) {
-      return UsageError(io, "chat takes one LOG");
-    } else {
-      logPath = a;
-      haveLog = true;
+  for (const std::string& kind : a.Values("--hide")) {
+    ChatFilter f;
+    if (!FilterOfKind(kind, f)) {
+      return UsageError(io, "unknown chat kind: " + kind + " (say, say_team, tsay, csay, psay, server)");
     }
+    filters.hide[static_cast<std::size_t>(f)] = true;
   }
-  if (!haveLog) return UsageError(io, "chat takes LOG");
-
-  // Names and the word are typed text: looked for in the log's encoding,
-  // which is checked while reading when one of them needs it.
-  bool typedText = IsTypedText(filters.findWord);
-  for (const std::string& name : selectNames) typedText = typedText || IsTypedText(name);
-  const std::string typedWord = filters.findWord;
-  // The selection and the word, as bytes of the log; the chat of the selected players.
+  // The last --find is the box's text, as typed: messages are searched for its byte forms.
+  if (const std::vector<std::string> finds = a.Values("--find"); !finds.empty()) filters.findWord = finds.back();
+  const bool selectAll = a.Has("--select-all");
+  const std::vector<std::string> selectNames = a.Values("--select");
+  // The selection in the log's list; the chat of the selected players.
   auto ready = [&](LoadedLog& log) -> std::optional<HitScan> {
     if (selectAll) log.players.SelectAll();
-    if (!typedWord.empty()) {
-      const auto word = log.ArgumentBytes(typedWord);
-      filters.findWord = word.value_or(std::string());
-      filters.findWordOccursNowhere = !word;
-    }
-    for (const std::string& typed : selectNames) {
-      const std::string name = log.ArgumentBytes(typed).value_or(std::string());
-      const Index i = log.players.IndexOf(name);
-      if (i >= 0) log.players.SetSelected(static_cast<std::size_t>(i), true);
-    }
+    for (const std::string& name : selectNames) SelectByForms(log.players, name);
     if (!log.players.AnySelected()) return std::nullopt;
     return ChatScan(log.players, filters);
   };
   Lines chat;
-  if (const int rc = ScanLinesOfLog(logPath, io, {.players = true, .encoding = typedText}, kChatHitPhrase, ready, chat);
-      rc != 0) {
+  if (const int rc = ScanLinesOfLog(a.positional[0], io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {
     return rc;
   }
   PrintLines(io.out, chat);
@@ -100,19 +75,12 @@ int CmdAmxChat(const Args& args, Io io) {
 }
 
 int CmdDetail(const Args& args, Io io) {
-  bool amx = false;
-  const std::string* line = nullptr;
-  for (const std::string& a : args) {
-    if (a == "--amx" && !amx) {
-      amx = true;
-    } else if (line == nullptr) {
-      line = &a;
-    } else {
-      return UsageError(io, "detail takes one LINE");
-    }
-  }
-  if (line == nullptr) return UsageError(io, "detail takes LINE");
-  const LineDetail d = amx ? SplitAmxLine(*line) : SplitResultLine(*line);
+  static constexpr OptionSpec kOptions[] = {{"--amx", false}};
+  CommandArgs a;
+  if (const int rc = ParseCommand(args, kOptions, 1, "detail takes one LINE", io, a); rc != 0) return rc;
+  const bool amx = a.Has("--amx");
+  const std::string& line = a.positional[0];
+  const LineDetail d = amx ? SplitAmxLine(line) : SplitResultLine(line);
   if (!d.found) return 1;
   PrintLines(io.out, {d.heading, d.text});
   return 0;

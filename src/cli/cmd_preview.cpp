@@ -1,7 +1,7 @@
 #include <optional>
 
 #include "cli/cli.h"
-#include "logio/encoding.h"
+#include "text/encoding.h"
 #include "logio/file_io.h"
 #include "logio/summary.h"
 #include "preview/preview.h"
@@ -10,62 +10,52 @@ namespace quillet::cli {
 
 namespace {
 
-// The options of preview and search: positional words, --word W, --mode M.
-struct PreviewArgs {
-  std::vector<std::string> positional;
-  std::optional<std::string> word;
+// The word and mode of preview or search.
+struct WordArgs {
+  std::string log;
+  std::string word;  // as typed: search's WORD, preview's --word (empty without one)
   SearchMode mode = SearchMode::Chat;
-  // The word as typed: search's second positional word, preview's --word
-  // (empty without one). Filled when the log is loaded.
-  std::string typedWord;
 };
 
-// Returns "" when the words parse, else what is wrong.
-std::string ParsePreviewArgs(const Args& args, bool wordOption, PreviewArgs& out) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--mode" || (wordOption && a == "--word")) {
-      if (i + 1 >= args.size()) return a + " needs a value";
-      const std::string& value = args[++i];
-      if (a == "--word") {
-        out.word = value;
-      } else if (value == "chat") {
-        out.mode = SearchMode::Chat;
-      } else if (value == "player") {
-        out.mode = SearchMode::Player;
-      } else {
-        return "--mode is chat or player, not " + value;
-      }
-    } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      return "unknown option: " + a;
+// Parses the arguments of preview (`wordOption`: LOG and --word) or search
+// (LOG and WORD) and reads LOG; 0 when both worked, else the exit status.
+int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log, Io io) {
+  static constexpr OptionSpec kPreviewOptions[] = {{"--word", true}, {"--mode", true}};
+  static constexpr OptionSpec kSearchOptions[] = {{"--mode", true}};
+  CommandArgs a;
+  const int rc = wordOption ? ParseCommand(args, kPreviewOptions, 1, "preview takes LOG", io, a)
+                            : ParseCommand(args, kSearchOptions, 2, "search takes LOG and WORD", io, a);
+  if (rc != 0) return rc;
+  for (const std::string& mode : a.Values("--mode")) {
+    if (mode == "chat") {
+      w.mode = SearchMode::Chat;
+    } else if (mode == "player") {
+      w.mode = SearchMode::Player;
     } else {
-      out.positional.push_back(a);
+      return UsageError(io, "--mode is chat or player, not " + mode);
     }
   }
-  return {};
-}
-
-// Parses the words of preview or search (`positionals` words: LOG first) and
-// reads LOG; 0 when both worked, else the exit status.
-int ParseAndLoad(const Args& args, bool wordOption, std::size_t positionals, const char* usage, PreviewArgs& a,
-                 LoadedLog& log, Io io) {
-  if (const std::string e = ParsePreviewArgs(args, wordOption, a); !e.empty()) return UsageError(io, e);
-  if (a.positional.size() != positionals) return UsageError(io, usage);
-  // The search's word is looked for while the log is read (as typed: in a
-  // log of another encoding its bytes differ, and the search reads the log).
+  w.log = a.positional[0];
+  if (wordOption) {
+    if (const std::vector<std::string> words = a.Values("--word"); !words.empty()) w.word = words.back();
+  } else {
+    w.word = a.positional[1];
+  }
+  // The search's word is looked for while the log is read, in each of its
+  // byte forms.
   ReadScans scans;
-  if (positionals == 2) scans.phrases.push_back(TrimBlanks(a.positional[1]));
-  // A typed word is looked for in the log's encoding, checked while reading.
-  a.typedWord = positionals == 2 ? a.positional[1] : a.word.value_or("");
-  scans.encoding = IsTypedText(a.typedWord);
-  return LoadLog(a.positional[0], log, io, scans);
+  std::vector<std::string> forms;
+  if (!wordOption) forms = ByteFormsOf(TrimBlanks(w.word));
+  for (const std::string& form : forms) scans.phrases.push_back(form);
+  return LoadLog(w.log, log, io, scans);
 }
 
 }  // namespace
 
 int CmdSummary(const Args& args, Io io) {
-  if (args.size() != 1) return UsageError(io, "summary takes LOG");
-  const std::string& path = args[0];
+  CommandArgs a;
+  if (const int rc = ParseCommand(args, {}, 1, "summary takes LOG", io, a); rc != 0) return rc;
+  const std::string& path = a.positional[0];
   std::string head;
   if (const FileResult r = ReadFileHead(path, 1, head); !r.ok) {
     io.err << "quillet-cli: cannot read " << path << ": " << r.error << "\n";
@@ -78,37 +68,27 @@ int CmdSummary(const Args& args, Io io) {
 }
 
 int CmdPreview(const Args& args, Io io) {
-  PreviewArgs a;
+  WordArgs w;
   LoadedLog log;
-  if (const int rc = ParseAndLoad(args, true, 1, "preview takes LOG", a, log, io); rc != 0) return rc;
-  const std::string& word = a.typedWord;
-  // The word is typed text, looked for in the log's encoding; a character the
-  // log cannot hold occurs nowhere.
-  const auto bytes = log.ArgumentBytes(word);
-  PreviewResult r = PreviewLog(LogView(log.Bytes()), bytes.value_or(std::string()), a.mode, NoProgress());
-  if (!bytes) r.wordAnswer = "Word Exists?: NO";
+  if (const int rc = ParseAndLoad(args, true, w, log, io); rc != 0) return rc;
+  const PreviewResult r = PreviewLog(LogView(log.Bytes()), w.word, w.mode, NoProgress());
   std::vector<std::string> lines;
   lines.push_back(r.characters);
   lines.insert(lines.end(), r.chat.begin(), r.chat.end());
   lines.insert(lines.end(), r.entities.begin(), r.entities.end());
   for (const std::string& command : r.adminCommands) lines.push_back("\t" + command);
-  if (!word.empty()) lines.push_back(r.wordAnswer);
+  if (!w.word.empty()) lines.push_back(r.wordAnswer);
   PrintLines(io.out, lines);
   return 0;
 }
 
 int CmdSearch(const Args& args, Io io) {
-  PreviewArgs a;
+  WordArgs w;
   LoadedLog log;
-  if (const int rc = ParseAndLoad(args, false, 2, "search takes LOG and WORD", a, log, io); rc != 0) return rc;
-  const std::string& word = a.typedWord;
+  if (const int rc = ParseAndLoad(args, false, w, log, io); rc != 0) return rc;
   std::string answer(kWordAnswerDesign);
-  if (!word.empty()) {
-    const auto bytes = log.ArgumentBytes(word);
-    // Each occurrence is tested on its own: the log is searched in ranges side by side.
-    answer = bytes ? SearchWordSideBySide(log.View(), *bytes, static_cast<int>(a.mode))
-                   : std::string("Word Exists?: NO");
-  }
+  // Each occurrence is tested on its own: the log is searched in ranges side by side.
+  if (!w.word.empty()) answer = SearchWordSideBySide(log.View(), w.word, static_cast<int>(w.mode));
   PrintLines(io.out, {answer});
   return 0;
 }

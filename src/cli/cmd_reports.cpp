@@ -1,5 +1,7 @@
+#include <algorithm>
+
 #include "cli/cli.h"
-#include "logio/encoding.h"
+#include "text/encoding.h"
 #include "exec/parallel.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
@@ -19,10 +21,11 @@ void PrintIndented(std::ostream& out, const std::vector<std::string>& lines) {
 }  // namespace
 
 int CmdScores(const Args& args, Io io) {
-  if (args.size() != 1) return UsageError(io, "scores takes LOG");
+  CommandArgs a;
+  if (const int rc = ParseCommand(args, {}, 1, "scores takes LOG", io, a); rc != 0) return rc;
   LoadedLog log;
   // The scores run on any buffer; the player list is there for a valid log only.
-  if (const int rc = LoadLog(args[0], log, io, {true, {std::begin(kScoresPhrases), std::end(kScoresPhrases)}}); rc != 0) {
+  if (const int rc = LoadLog(a.positional[0], log, io, {true, {std::begin(kScoresPhrases), std::end(kScoresPhrases)}}); rc != 0) {
     return rc;
   }
   const ScoresTable table = BuildScoresTable(log.View(), log.players);
@@ -39,16 +42,23 @@ int CmdCvars(const Args& args, Io io) {
 }
 
 int CmdPlayerInfo(const Args& args, Io io) {
-  if (args.size() != 2) return UsageError(io, "player-info takes LOG NAME");
+  CommandArgs a;
+  if (const int rc = ParseCommand(args, {}, 2, "player-info takes LOG NAME", io, a); rc != 0) return rc;
+  const std::string& typed = a.positional[1];
   LoadedLog log;
   // The rename lines are found while the log is read: the scan follows renames.
-  // The name is typed text, looked for in the log's encoding (checked while reading).
-  if (const int rc = LoadCheckedLog(args[0], log, io, {true, {kRenamePhrase}, IsTypedText(args[1])}); rc != 0) return rc;
-  const std::string name = log.ArgumentBytes(args[1]).value_or(std::string());
-  if (!log.players.Contains(name)) {
-    io.err << "no such player: " << args[1] << "\n";
+  if (const int rc = LoadCheckedLog(a.positional[0], log, io, {.players = true, .phrases = {kRenamePhrase}}); rc != 0) {
+    return rc;
+  }
+  // The first of the name's byte forms that the list holds: its UTF-8 form
+  // before the other.
+  const std::vector<std::string> forms = ByteFormsOf(typed);
+  const auto listed = std::find_if(forms.begin(), forms.end(), [&](const std::string& f) { return log.players.Contains(f); });
+  if (listed == forms.end()) {
+    io.err << "no such player: " << typed << "\n";
     return 1;
   }
+  const std::string& name = *listed;
   const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, name);
   const PlayerInfoCaptions captions = MakePlayerInfoCaptions(events);
   const std::array<std::string, 6> lines = captions.InOrder();

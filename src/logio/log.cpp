@@ -14,7 +14,6 @@ Log::~Log() { ReleaseSideBySide(bytes_); }
 std::string& Log::BytesToFill() {
   places_.clear();
   tried_.clear();
-  encoding_.reset();
   return bytes_;
 }
 
@@ -46,11 +45,6 @@ void Log::AddPlaces(KnownHits places) {
   if (places.folded.empty() || places_.size() >= kMostPhrases || Tried(places.folded)) return;
   tried_.push_back(places.folded);
   places_.push_back(std::move(places));
-}
-
-LogEncoding Log::Encoding() {
-  if (!encoding_) encoding_ = EncodingOf(bytes_);
-  return *encoding_;
 }
 
 }  // namespace quillet

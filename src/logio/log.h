@@ -1,15 +1,14 @@
-// A log in memory: its bytes, and what the reports share, each found once per
-// log when first asked for: where a report's phrases stand, the encoding.
+// A log in memory: its bytes, and what the reports share, found once per log
+// when first asked for: where a report's phrases stand.
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "logio/encoding.h"
+#include "text/encoding.h"
 #include "text/log_view.h"
 
 namespace quillet {
@@ -42,11 +41,6 @@ class Log {
   // The places of a phrase found another way (while the log was read).
   void AddPlaces(KnownHits places);
 
-  // The log's encoding, checked the first time it is asked for.
-  LogEncoding Encoding();
-  // The encoding found another way (while the log was read).
-  void SetEncoding(LogEncoding encoding) { encoding_ = encoding; }
-
  private:
   // The most phrases whose places are kept (the reports search for seven).
   // Room for them is made at once, so that a list never moves while a view
@@ -57,7 +51,6 @@ class Log {
   std::string bytes_;
   std::vector<KnownHits> places_;
   std::vector<std::string> tried_;  // the phrases looked for in these bytes (folded)
-  std::optional<LogEncoding> encoding_;
 };
 
 }  // namespace quillet

@@ -64,10 +64,11 @@ PreviewResult ResetPreviewCaptions(PreviewResult current);
 PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode mode, Progress& progress,
                          PreviewResult current = {});
 
-// The word search: does the word (`word` with leading and trailing blanks
-// removed) occur, in any letter case, inside a chat message (mode 0) or
-// inside the token of a player on a team (mode 1)? Every occurrence,
-// overlapping ones too, is tested in turn; the first that passes answers
+// The word search: does the word (`word` as typed, with leading and trailing
+// blanks removed) occur in one of its byte forms, in any letter case, inside a
+// chat message (mode 0) or inside the token of a player on a team (mode 1)?
+// Every occurrence of every form, overlapping ones too, is tested in the order
+// of their positions; the first that passes answers
 // "Word Exists?: YES", running out of occurrences "Word Exists?: NO". Any other
 // mode index fails every occurrence, so the answer is NO.
 // Each step: Yield; a cancel test that ends the search and returns `current`
@@ -82,10 +83,10 @@ std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeI
                             bool ownsDialog, std::string_view current = kWordAnswerDesign,
                             std::string_view modeText = {});
 
-// The steps of the word search over the occurrences that start in `range`,
-// with no set-up: the position of the first that passes, 0 when none does, -1
+// The steps of the word search over the occurrences of the word's forms that
+// start in `range`, with no set-up: the position of the first that passes, 0 when none does, -1
 // when cancelled. Each step shows `caption` + position unless it is empty.
-Pos FindPassingWord(const LogView& buf, const NoCaseNeedle& needle, int modeIndex, HitRange range,
+Pos FindPassingWord(const LogView& buf, const NoCaseNeedles& word, int modeIndex, HitRange range,
                     Progress& progress, std::string_view caption);
 
 // The word search's answer, "Word Exists?: YES" or "Word Exists?: NO", with

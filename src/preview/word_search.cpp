@@ -2,6 +2,7 @@
 #include <string>
 
 #include "preview/preview.h"
+#include "text/encoding.h"
 
 namespace quillet {
 
@@ -51,18 +52,28 @@ bool InTeamPlayerToken(const LogView& buf, Pos pos) {
          buf.WindowIs(q - 11, "<SPECTATOR>\"");
 }
 
-Pos FindPassingWord(const LogView& buf, const NoCaseNeedle& needle, int modeIndex, HitRange range,
+Pos FindPassingWord(const LogView& buf, const NoCaseNeedles& word, int modeIndex, HitRange range,
                     Progress& progress, std::string_view caption) {
+  const std::vector<NoCaseNeedle>& forms = word.forms();
+  // The next occurrence of each form: 0 when it has none left, below the
+  // current position when it is to be searched again.
+  std::vector<Pos> next(forms.size(), -1);
   Pos p = range.from;
   for (;;) {
     progress.Yield();
     if (progress.Cancelled()) return -1;
-    if (needle.size() == 0) {
-      // An empty word occurs at every position of the buffer.
-      p = p <= buf.Length() && p < range.to ? p : 0;
-    } else {
-      p = buf.FindNoCase(needle, p, range.to);
+    // The occurrences of all forms, in the order of their positions.
+    Pos nearest = 0;
+    for (std::size_t k = 0; k < forms.size(); ++k) {
+      if (next[k] != 0 && next[k] < p) {
+        // An empty form occurs at every position of the buffer.
+        next[k] = forms[k].size() != 0 ? buf.FindNoCase(forms[k], p, range.to)
+                  : p <= buf.Length() && p < range.to ? p
+                                                      : 0;
+      }
+      if (next[k] != 0 && (nearest == 0 || next[k] < nearest)) nearest = next[k];
     }
+    p = nearest;
     if (!caption.empty()) progress.Show(caption, p);
     if (p == 0) return 0;
     if ((modeIndex == 0 && InChatMessage(buf, p)) || (modeIndex == 1 && InTeamPlayerToken(buf, p))) return p;
@@ -72,11 +83,11 @@ Pos FindPassingWord(const LogView& buf, const NoCaseNeedle& needle, int modeInde
 
 std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeIndex, Progress& progress,
                             bool ownsDialog, std::string_view current, std::string_view modeText) {
-  const NoCaseNeedle needle(TrimBlanks(word));
+  const NoCaseNeedles forms(ByteFormsOf(TrimBlanks(word)));
   const std::string prefix =
       "Searching " + std::string(TrimBlanks(modeText.empty() ? SearchModeText(modeIndex) : modeText)) + " ";
   if (ownsDialog) progress.Begin(static_cast<double>(buf.Length()));
-  const Pos found = FindPassingWord(buf, needle, modeIndex, buf.Whole(), progress, ownsDialog ? prefix : "");
+  const Pos found = FindPassingWord(buf, forms, modeIndex, buf.Whole(), progress, ownsDialog ? prefix : "");
   if (ownsDialog) progress.End();
   return found > 0 ? std::string(kYes) : found == 0 ? std::string(kNo) : std::string(current);
 }
@@ -97,14 +108,14 @@ class StopWhenFound : public Progress {
 
 std::string SearchWordSideBySide(const LogView& buf, std::string_view word, int modeIndex, std::size_t parts,
                                  Pos minBytes) {
-  const NoCaseNeedle needle(TrimBlanks(word));
+  const NoCaseNeedles forms(ByteFormsOf(TrimBlanks(word)));
   const std::vector<HitRange> ranges = CutIntoRanges(buf, parts * kRangesPerThread, minBytes);
   std::atomic<bool> found{false};
   RunSideBySide(
       ranges.size(),
       [&](std::size_t k) {
         StopWhenFound stop(found);
-        if (FindPassingWord(buf.Anew(), needle, modeIndex, ranges[k], stop, {}) > 0) found = true;
+        if (FindPassingWord(buf.Anew(), forms, modeIndex, ranges[k], stop, {}) > 0) found = true;
       },
       parts);
   return std::string(found ? kYes : kNo);

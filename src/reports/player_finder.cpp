@@ -16,15 +16,17 @@
 namespace quillet {
 
 namespace {
+
+// "The previous line's player" before any line: a text no player name begins
+// with, so the first line with a name is always looked at.
+constexpr std::string_view kNoPreviousName = "oadjio4321";
+// The previous player after a line whose name is blank and with the list still
+// empty: a text no player name begins with, so the next line is looked at.
+constexpr std::string_view kBlankNameWithoutPlayers = "uauiweuo1122";
+
 constexpr Pos kWindow = 80;     // characters from the line feed
 constexpr Pos kQuoteAt = 27;    // the token's opening quote, counted from the line feed
 constexpr Pos kNameAt = 28;     // the first character of the name
-// The previous name before the first line: a text no log holds, so that the
-// first line is always read.
-constexpr std::string_view kNoPreviousName = "oadjio4321";
-// The previous name a blank name leaves while the list is empty: another
-// text no log holds, so that the next line is read too.
-constexpr std::string_view kAfterBlankName = "uauiweuo1122";
 }  // namespace
 
 namespace {
@@ -81,7 +83,7 @@ void AddNameOfLine(std::string_view window, PlayerList& players, std::string& pr
   const std::optional<std::string_view> name = NameOfLine(window);
   if (!name) return;
   if (TrimBlanks(*name).empty()) {
-    previous = players.empty() ? std::string(kAfterBlankName) : players.at(0);
+    previous = players.empty() ? std::string(kBlankNameWithoutPlayers) : players.at(0);
   } else {
     std::string added(*name);
     players.Add(added);

@@ -327,8 +327,11 @@ struct DamageNumber {
   std::size_t end = 0;     // one past the number's last digit
   bool any = false;        // false when no digit begins the text: the value is 0
   bool negative = false;
-  std::int64_t whole = 0;  // the digits before the ".", signed, held at the ends of the range
-  int vsHalf = -1;         // the digits after the ".", against one half: -1 below, 0 equal, 1 above
+  // The digits before the ".", signed; empty when their magnitude passes the
+  // largest counter (2^63 - 1).
+  std::optional<std::int64_t> whole = 0;
+  int vsHalf = -1;            // the digits after the ".", against one half: -1 below, 0 equal, 1 above
+  bool fraction = false;      // a digit after the "." is not 0
 };
 
 DamageNumber ReadDamage(std::string_view text) {
@@ -337,40 +340,41 @@ DamageNumber ReadDamage(std::string_view text) {
   while (i < text.size() && text[i] == ' ') ++i;
   n.signAt = i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) n.negative = text[i++] == '-';
+  std::int64_t magnitude = 0;
+  bool tooLarge = false;
   for (; i < text.size() && IsDigit(text[i]); ++i) {
-    const int d = text[i] - '0';
-    if (n.negative) {
-      n.whole = n.whole < (INT64_MIN + d) / 10 ? INT64_MIN : n.whole * 10 - d;
-    } else {
-      n.whole = n.whole > (INT64_MAX - d) / 10 ? INT64_MAX : n.whole * 10 + d;
-    }
+    tooLarge = tooLarge || __builtin_mul_overflow(magnitude, 10, &magnitude) ||
+               __builtin_add_overflow(magnitude, text[i] - '0', &magnitude);
     n.any = true;
   }
+  n.whole = tooLarge ? std::nullopt : std::optional(n.negative ? -magnitude : magnitude);
   if (i + 1 < text.size() && text[i] == '.' && IsDigit(text[i + 1])) {
     const char first = text[++i];
     bool restNonZero = false;
     for (++i; i < text.size() && IsDigit(text[i]); ++i) restNonZero = restNonZero || text[i] != '0';
     n.vsHalf = first > '5' ? 1 : first < '5' ? -1 : (restNonZero ? 1 : 0);
+    n.fraction = first != '0' || restNonZero;
     n.any = true;
   }
   n.end = i;
   return n;
 }
 
-std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
-  if (b > 0 && a > INT64_MAX - b) return INT64_MAX;
-  if (b < 0 && a < INT64_MIN - b) return INT64_MIN;
-  return a + b;
+// a + b, empty when the magnitude of the result passes 2^63 - 1.
+std::optional<std::int64_t> AddInRange(std::int64_t a, std::int64_t b) {
+  std::int64_t r = 0;
+  if (__builtin_add_overflow(a, b, &r) || r == INT64_MIN) return std::nullopt;
+  return r;
 }
 
 // sum + the damage's value, rounded to the nearest whole number, a half to the
-// even one; beyond the range of a counter the sum stays at its nearest end.
-std::int64_t AddDamage(std::int64_t sum, std::string_view text) {
+// even one; empty when the value or the sum passes the range of a counter.
+std::optional<std::int64_t> AddDamage(std::int64_t sum, std::string_view text) {
   const DamageNumber n = ReadDamage(text);
   if (!n.any) return sum;
-  const std::int64_t step = n.negative ? -1 : 1;
-  std::int64_t base = SaturatingAdd(sum, n.whole);
-  if (n.vsHalf > 0 || (n.vsHalf == 0 && base % 2 != 0)) base = SaturatingAdd(base, step);
+  if (!n.whole || (n.fraction && (*n.whole == INT64_MAX || *n.whole == -INT64_MAX))) return std::nullopt;
+  std::optional<std::int64_t> base = AddInRange(sum, *n.whole);
+  if (base && (n.vsHalf > 0 || (n.vsHalf == 0 && *base % 2 != 0))) base = AddInRange(*base, n.negative ? -1 : 1);
   return base;
 }
 
@@ -400,13 +404,14 @@ PlayerInfoCaptions MakePlayerInfoCaptions(const PlayerEvents& ev) {
   for (const std::string& name : ev.names) AppendQuoted(c.names, name);
   for (const std::string& weapon : ev.weapons) AppendQuoted(c.weapons, weapon);
   c.efficiency = "Efficiency:";
-  if (!ev.damages.empty()) {
-    std::int64_t sum = 0;
-    for (const std::string& damage : ev.damages) sum = AddDamage(sum, damage);
+  std::optional<std::int64_t> sum = 0;
+  for (std::size_t i = 0; i < ev.damages.size() && sum; ++i) sum = AddDamage(*sum, ev.damages[i]);
+  // A sum beyond the range of a counter shows no figure.
+  if (!ev.damages.empty() && sum) {
     // The floor of sum / count, below zero too.
     const auto count = static_cast<std::int64_t>(ev.damages.size());
-    std::int64_t shown = sum / count;
-    if (sum % count != 0 && sum < 0) --shown;
+    std::int64_t shown = *sum / count;
+    if (*sum % count != 0 && *sum < 0) --shown;
     c.efficiency = "Efficiency: " + NumberText(shown) + " %";
   }
   c.frags = "Frags: " + NumberText(ev.kills) + "/" + NumberText(ev.deaths);

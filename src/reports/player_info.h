@@ -64,7 +64,8 @@ struct PlayerInfoCaptions {
 // "IP: " + address or "IP: Not Found !", "Frags: kills/deaths", "Efficiency: N %"
 // (the damages summed with the sum rounded to the nearest whole number, a half
 // to the even one, after each addition, then the floor of sum / count) or
-// "Efficiency:" without hits, and the last action.
+// "Efficiency:" without hits or when a damage value or the running sum passes
+// the range of a counter (magnitude above 2^63 - 1), and the last action.
 PlayerInfoCaptions MakePlayerInfoCaptions(const PlayerEvents& events);
 
 // The numeric value of a damage text: leading blanks skipped, an optional

@@ -201,6 +201,18 @@ std::size_t NoCaseNeedle::FindIn(std::string_view hay, std::size_t from) const {
   return std::string_view::npos;
 }
 
+NoCaseNeedles::NoCaseNeedles(const std::vector<std::string>& forms) {
+  forms_.reserve(forms.size());
+  for (const std::string& form : forms) forms_.emplace_back(form);
+}
+
+bool NoCaseNeedles::AnyIn(std::string_view hay) const {
+  for (const NoCaseNeedle& form : forms_) {
+    if (form.FindIn(hay, 0) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 namespace {
 #if defined(QUILLET_PAIR_SEARCH)
 // The first byte above 0x7F in [i, to), 32 bytes a step while whole steps fit:

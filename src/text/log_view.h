@@ -54,6 +54,19 @@ class NoCaseNeedle {
   unsigned char lo2_ = 0, fold2_ = 0;
 };
 
+// The byte forms of one typed text, each prepared for the case-insensitive
+// search: a place matches when one of them matches there.
+class NoCaseNeedles {
+ public:
+  explicit NoCaseNeedles(const std::vector<std::string>& forms);
+  const std::vector<NoCaseNeedle>& forms() const { return forms_; }
+  // True when one of the forms occurs in `hay` (an empty form occurs everywhere).
+  bool AnyIn(std::string_view hay) const;
+
+ private:
+  std::vector<NoCaseNeedle> forms_;
+};
+
 // A set of byte values.
 class ByteSet {
  public:

@@ -15,9 +15,13 @@ Index FindInList(Index start, const std::vector<std::string>& items, std::string
     }
     return -1;
   }
-  const NoCaseNeedle needle(text);
-  for (Index i = start; i <= last; ++i) {
-    if (needle.FindIn(items[static_cast<std::size_t>(i)], 0) != std::string_view::npos) return i;
+  return FindInList(start, items, NoCaseNeedles({std::string(text)}));
+}
+
+Index FindInList(Index start, const std::vector<std::string>& items, const NoCaseNeedles& forms) {
+  const Index last = static_cast<Index>(items.size()) - 1;
+  for (Index i = std::max<Index>(start, 0); i <= last; ++i) {
+    if (forms.AnyIn(items[static_cast<std::size_t>(i)])) return i;
   }
   return -1;
 }
@@ -108,6 +112,14 @@ std::size_t PlayerList::ShortestItemBeginning(std::string_view text) const {
     }
     node = child;
   }
+}
+
+void PlayerList::SelectEqual(std::string_view text) {
+  const Index first = IndexOf(text);
+  if (first < 0) return;
+  // Equal items sit together.
+  const std::size_t count = count_.find(text)->second;
+  std::fill_n(selected_.begin() + first, count, 1);
 }
 
 void PlayerList::SelectAll() { std::fill(selected_.begin(), selected_.end(), 1); }

@@ -11,11 +11,16 @@
 
 namespace quillet {
 
+class NoCaseNeedles;
+
 using Index = std::int64_t;  // list indexes are 0-based; -1 is "none"
 
 // Index of the first item at or after `start` that contains `text`; `exactCase`
 // false ignores ASCII letter case. -1 when none (also when start > last index).
 Index FindInList(Index start, const std::vector<std::string>& items, std::string_view text, bool exactCase);
+// The same, ASCII letter case ignored, for an item that contains one of a
+// typed text's byte forms.
+Index FindInList(Index start, const std::vector<std::string>& items, const NoCaseNeedles& forms);
 
 // True when no item equals `text` exactly.
 bool IsNotInList(const std::vector<std::string>& items, std::string_view text);
@@ -54,6 +59,8 @@ class PlayerList {
 
   bool IsSelected(std::size_t i) const { return selected_[i] != 0; }
   void SetSelected(std::size_t i, bool on) { selected_[i] = on ? 1 : 0; }
+  // Selects every item equal to `text`.
+  void SelectEqual(std::string_view text);
   void SelectAll();
   void ClearSelection();
   bool AnySelected() const;

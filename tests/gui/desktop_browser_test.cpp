@@ -56,14 +56,14 @@ class DesktopBrowserTest : public QObject {
   LogBrowser* Open(MainWindow& w) {
     QDir::setCurrent(dir_.path());
     w.show();
-    QTest::mouseClick(Find<QPushButton>(&w, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
     LogBrowser* b = w.browser();
     if (b && !QTest::qWaitForWindowExposed(b)) return nullptr;
     return b;
   }
 
   void PickFile(LogBrowser* b, const QString& name) {
-    auto* file1 = Find<QListWidget>(b, "File1");
+    auto* file1 = Find<QListWidget>(b, "filesList");
     const int row = RowOf(file1, name);
     QVERIFY2(row >= 0, qPrintable(name));
     ClickRow(file1, row);
@@ -88,31 +88,31 @@ class DesktopBrowserTest : public QObject {
     MainWindow w;
     LogBrowser* b = Open(w);
     QVERIFY(b);
-    QCOMPARE(b->objectName(), QStringLiteral("Form3"));
+    QCOMPARE(b->objectName(), QStringLiteral("logBrowser"));
     QCOMPARE(b->size(), QSize(529, 611));
     QVERIFY(b->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(Text(b, "Label6"), QStringLiteral("<   CS LOGS  >"));
-    QCOMPARE(Find<QWidget>(b, "Dir1")->geometry(), QRect(9, 34, 257, 321));
-    QCOMPARE(Find<QWidget>(b, "File1")->geometry(), QRect(274, 36, 246, 318));
-    QCOMPARE(Find<QWidget>(b, "Drive1")->geometry(), QRect(9, 361, 258, 21));
-    QCOMPARE(Find<QWidget>(b, "Command1_1")->geometry(), QRect(439, 582, 80, 20));
-    QCOMPARE(Find<QPushButton>(b, "Command1_1")->text(), QStringLiteral("Ok"));
-    QCOMPARE(Find<QPushButton>(b, "Command1_0")->text(), QStringLiteral("Cancel"));
-    QCOMPARE(Find<QCheckBox>(b, "Check1")->text(), QStringLiteral("Preview Data"));
-    QVERIFY(!Find<QCheckBox>(b, "Check1")->isChecked());
-    QCOMPARE(Find<QGroupBox>(b, "Frame2")->title(), QStringLiteral("Chat: "));
-    QCOMPARE(Find<QGroupBox>(b, "Frame3")->title(), QStringLiteral("Entities: "));
-    QCOMPARE(Find<QGroupBox>(b, "Frame4")->title(), QStringLiteral("Admin Commands: "));
-    QCOMPARE(Find<QGroupBox>(b, "Frame6")->title(), QStringLiteral("Content:"));
-    QCOMPARE(Text(b, "Label5_0"), QStringLiteral("Size:"));
-    QCOMPARE(Text(b, "Label5_1"), QStringLiteral("Characters:"));
-    QCOMPARE(Text(b, "Label1_0"), QStringLiteral("Name: log00034782.log"));
-    QCOMPARE(Text(b, "Label1_1"), QStringLiteral("Date:"));
-    QCOMPARE(Text(b, "Label1_2"), QStringLiteral("Init Time:"));
-    QCOMPARE(Text(b, "Label2_6"), QStringLiteral("Server Rcon Msg:"));
-    QCOMPARE(Text(b, "Label3_3"), QStringLiteral("Rcon Users:"));
-    QCOMPARE(Text(b, "Label4"), QStringLiteral("Word Exists?:"));
-    auto* combo = Find<QComboBox>(b, "Combo1");
+    QCOMPARE(Text(b, "headingLabel"), QStringLiteral("<   CS LOGS  >"));
+    QCOMPARE(Find<QWidget>(b, "foldersList")->geometry(), QRect(9, 34, 257, 321));
+    QCOMPARE(Find<QWidget>(b, "filesList")->geometry(), QRect(274, 36, 246, 318));
+    QCOMPARE(Find<QWidget>(b, "drivesBox")->geometry(), QRect(9, 361, 220, 21));
+    QCOMPARE(Find<QWidget>(b, "okButton")->geometry(), QRect(439, 582, 80, 20));
+    QCOMPARE(Find<QPushButton>(b, "okButton")->text(), QStringLiteral("Ok"));
+    QCOMPARE(Find<QPushButton>(b, "cancelButton")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(Find<QCheckBox>(b, "previewCheck")->text(), QStringLiteral("Preview Data"));
+    QVERIFY(!Find<QCheckBox>(b, "previewCheck")->isChecked());
+    QCOMPARE(Find<QGroupBox>(b, "chatFrame")->title(), QStringLiteral("Chat: "));
+    QCOMPARE(Find<QGroupBox>(b, "entitiesFrame")->title(), QStringLiteral("Entities: "));
+    QCOMPARE(Find<QGroupBox>(b, "adminCommandsFrame")->title(), QStringLiteral("Admin Commands: "));
+    QCOMPARE(Find<QGroupBox>(b, "contentFrame")->title(), QStringLiteral("Content:"));
+    QCOMPARE(Text(b, "sizeLabel"), QStringLiteral("Size:"));
+    QCOMPARE(Text(b, "charactersLabel"), QStringLiteral("Characters:"));
+    QCOMPARE(Text(b, "logNameLabel"), QStringLiteral("Name: log00034782.log"));
+    QCOMPARE(Text(b, "logDateLabel"), QStringLiteral("Date:"));
+    QCOMPARE(Text(b, "logStartLabel"), QStringLiteral("Init Time:"));
+    QCOMPARE(Text(b, "rconMessageCountLabel"), QStringLiteral("Server Rcon Msg:"));
+    QCOMPARE(Text(b, "rconUsersFoundLabel"), QStringLiteral("Rcon Users:"));
+    QCOMPARE(Text(b, "wordAnswerLabel"), QStringLiteral("Word Exists?:"));
+    auto* combo = Find<QComboBox>(b, "searchModeBox");
     QCOMPARE(combo->count(), 2);
     QCOMPARE(combo->itemText(0), QStringLiteral("Chat"));
     QCOMPARE(combo->itemText(1), QStringLiteral("Player"));
@@ -121,20 +121,20 @@ class DesktopBrowserTest : public QObject {
     // The folder of the program, its "*.log" files (hidden ones too) and the
     // drive it lies on.
     QCOMPARE(b->directory(), QDir(dir_.path()).absolutePath());
-    QCOMPARE(Items(Find<QListWidget>(b, "File1")),
+    QCOMPARE(Items(Find<QListWidget>(b, "filesList")),
              (QStringList{".hidden.log", "game.log", "kilo.log", "notes.log", "short.log"}));
-    QVERIFY(RowOf(Find<QListWidget>(b, "Dir1"), "sub") >= 0);
-    auto* drive = Find<QComboBox>(b, "Drive1");
+    QVERIFY(RowOf(Find<QListWidget>(b, "foldersList"), "sub") >= 0);
+    auto* drive = Find<QComboBox>(b, "drivesBox");
     QVERIFY(drive->findText(QDir::toNativeSeparators(QDir::rootPath())) >= 0);
     QVERIFY(dir_.path().startsWith(QDir::fromNativeSeparators(drive->currentText())));
 
     // Opening a sub-folder lists its files; a folder that has gone is refused.
-    DoubleClickRow(Find<QListWidget>(b, "Dir1"), RowOf(Find<QListWidget>(b, "Dir1"), "sub"));
+    DoubleClickRow(Find<QListWidget>(b, "foldersList"), RowOf(Find<QListWidget>(b, "foldersList"), "sub"));
     QCOMPARE(b->directory(), QDir(dir_.filePath("sub")).absolutePath());
-    QCOMPARE(Find<QListWidget>(b, "File1")->count(), 0);
+    QCOMPARE(Find<QListWidget>(b, "filesList")->count(), 0);
     QVERIFY(!b->OpenDirectory(dir_.filePath("gone")));
     QCOMPARE(b->directory(), QDir(dir_.filePath("sub")).absolutePath());
-    QTest::mouseClick(Find<QPushButton>(b, "Command1_0"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(b, "cancelButton"), Qt::LeftButton);
   }
 
   void pickShowsSizeAndSummary_data() {
@@ -170,34 +170,38 @@ class DesktopBrowserTest : public QObject {
     w.state().BufferToFill() = "left from before";
     PickFile(b, file);
     QVERIFY(w.state().Buffer().empty());  // a pick empties the buffer
-    QCOMPARE(Text(b, "Label5_0"), "Size: " + size);
-    QCOMPARE((QStringList{Text(b, "Label1_0"), Text(b, "Label1_1"), Text(b, "Label1_2")}), summary);
+    QCOMPARE(Text(b, "sizeLabel"), "Size: " + size);
+    QCOMPARE((QStringList{Text(b, "logNameLabel"), Text(b, "logDateLabel"), Text(b, "logStartLabel")}), summary);
     QCOMPARE(shown.Take(), messages);
     QCOMPARE(b->chosenPath(), QDir::toNativeSeparators(QDir(dir_.path()).absoluteFilePath(file)));
-    QTest::mouseClick(Find<QPushButton>(b, "Command1_0"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(b, "cancelButton"), Qt::LeftButton);
   }
 
   void previewAndWordSearch() {
     Messages shown;
     MainWindow w;
     LogBrowser* b = Open(w);
-    auto* word = Find<QLineEdit>(b, "Text1");
-    auto* combo = Find<QComboBox>(b, "Combo1");
+    auto* word = Find<QLineEdit>(b, "searchWordEdit");
+    auto* combo = Find<QComboBox>(b, "searchModeBox");
 
     // No preview yet: the buffer is empty and the answer is NO.
     PickFile(b, "game.log");
     word->setText("shot");
     QTest::keyClick(word, Qt::Key_Return);
-    QCOMPARE(Text(b, "Label4"), QStringLiteral("Word Exists?: NO"));
+    QCOMPARE(Text(b, "wordAnswerLabel"), QStringLiteral("Word Exists?: NO"));
 
-    QTest::mouseClick(Find<QCheckBox>(b, "Check1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QCheckBox>(b, "previewCheck"), Qt::LeftButton);
     QCOMPARE(combo->currentText(), QStringLiteral("Chat"));
-    QCOMPARE(Text(b, "Label5_1"), QStringLiteral("Characters: %1").arg(PreviewLogText().size()));
+    QCOMPARE(Text(b, "charactersLabel"), QStringLiteral("Characters: %1").arg(PreviewLogText().size()));
     const QStringList chat{"say: 4", "say_team: 1", "Tsay: 1", "Csay: 0", "Psay: 1", "Amx_Chat: 0", "Server Rcon Msg: 1"};
-    for (int i = 0; i < 7; ++i) QCOMPARE(Text(b, QStringLiteral("Label2_%1").arg(i).toLatin1().constData()), chat[i]);
+    const char* const chatLabels[7] = {"sayCountLabel",  "sayTeamCountLabel", "tsayCountLabel",       "csayCountLabel",
+                                       "psayCountLabel", "amxChatCountLabel", "rconMessageCountLabel"};
+    for (int i = 0; i < 7; ++i) QCOMPARE(Text(b, chatLabels[i]), chat[i]);
     const QStringList entities{"Players: YES", "Spectators: YES", "Admins: YES", "Rcon Users: YES"};
-    for (int i = 0; i < 4; ++i) QCOMPARE(Text(b, QStringLiteral("Label3_%1").arg(i).toLatin1().constData()), entities[i]);
-    QCOMPARE(Text(b, "Label4"), QStringLiteral("Word Exists?: YES"));  // step 13 searched "shot"
+    const char* const entityLabels[4] = {"playersFoundLabel", "spectatorsFoundLabel", "adminsFoundLabel",
+                                         "rconUsersFoundLabel"};
+    for (int i = 0; i < 4; ++i) QCOMPARE(Text(b, entityLabels[i]), entities[i]);
+    QCOMPARE(Text(b, "wordAnswerLabel"), QStringLiteral("Word Exists?: YES"));  // step 13 searched "shot"
     QVERIFY(b->isEnabled());
     QVERIFY(!w.progress().isVisible());
     QCOMPARE(w.state().Buffer(), PreviewLogText());
@@ -224,26 +228,26 @@ class DesktopBrowserTest : public QObject {
       // Choosing the mode (here with the arrow keys) starts the search.
       QTest::keyClick(combo, c.mode == 0 ? Qt::Key_Up : Qt::Key_Down);
       QCOMPARE(combo->currentIndex(), c.mode);
-      QCOMPARE(Text(b, "Label4"), QString::fromLatin1(c.answer));
+      QCOMPARE(Text(b, "wordAnswerLabel"), QString::fromLatin1(c.answer));
       QTest::keyClick(word, Qt::Key_Return);
-      QCOMPARE(Text(b, "Label4"), QString::fromLatin1(c.answer));
+      QCOMPARE(Text(b, "wordAnswerLabel"), QString::fromLatin1(c.answer));
     }
     QCOMPARE(w.progress().caption(), QString());  // closed after its own search
 
     // Unticking restores the captions and keeps the text in the buffer.
     word->clear();
-    QTest::mouseClick(Find<QCheckBox>(b, "Check1"), Qt::LeftButton);
-    QCOMPARE(Text(b, "Label5_1"), QStringLiteral("Characters: "));
-    QCOMPARE(Text(b, "Label2_0"), QStringLiteral("say:"));
-    QCOMPARE(Text(b, "Label3_0"), QStringLiteral("Players:"));
-    QCOMPARE(Find<QListWidget>(b, "List1")->count(), 0);
+    QTest::mouseClick(Find<QCheckBox>(b, "previewCheck"), Qt::LeftButton);
+    QCOMPARE(Text(b, "charactersLabel"), QStringLiteral("Characters: "));
+    QCOMPARE(Text(b, "sayCountLabel"), QStringLiteral("say:"));
+    QCOMPARE(Text(b, "playersFoundLabel"), QStringLiteral("Players:"));
+    QCOMPARE(Find<QListWidget>(b, "adminCommandsList")->count(), 0);
     QCOMPARE(w.state().Buffer(), PreviewLogText());
 
     // Ok goes on with the previewed text: the file is not read again.
     WriteFile(dir_.filePath("game.log"), "changed on disk, no header\n");
-    QTest::mouseClick(Find<QPushButton>(b, "Command1_1"), Qt::LeftButton);
-    QCOMPARE(Text(&w, "Label8"), QStringLiteral("1"));
-    QCOMPARE(Rows(Find<QListView>(&w, "List2")), (QStringList{"Admin", "Console", "Eve", "Lobo", "Zed"}));
+    QTest::mouseClick(Find<QPushButton>(b, "okButton"), Qt::LeftButton);
+    QVERIFY(w.state().logValid);
+    QCOMPARE(Rows(Find<QListView>(&w, "playersList")), (QStringList{"Admin", "Console", "Eve", "Lobo", "Zed"}));
   }
 
   void previewAdminCommandsAndCancel() {
@@ -255,19 +259,19 @@ class DesktopBrowserTest : public QObject {
     QStringList captions;
     progress.setShowHook([&](ProgressDialog& p) {
       captions << p.caption();
-      if (captions.size() == 5) QTest::mouseClick(p.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+      if (captions.size() == 5) QTest::mouseClick(p.findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
     });
-    QTest::mouseClick(Find<QCheckBox>(b, "Check1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QCheckBox>(b, "previewCheck"), Qt::LeftButton);
     progress.setShowHook(nullptr);
     // Step 5 ran; the later steps kept their captions.
     QCOMPARE(captions.size(), 5);
     QCOMPARE(captions.last(), QStringLiteral("Previewing 5/13"));
-    QCOMPARE(Text(b, "Label2_4"), QStringLiteral("Psay: 1"));
-    QCOMPARE(Text(b, "Label2_5"), QStringLiteral("Amx_Chat:"));
-    QCOMPARE(Text(b, "Label3_2"), QStringLiteral("Admins:"));
+    QCOMPARE(Text(b, "psayCountLabel"), QStringLiteral("Psay: 1"));
+    QCOMPARE(Text(b, "amxChatCountLabel"), QStringLiteral("Amx_Chat:"));
+    QCOMPARE(Text(b, "adminsFoundLabel"), QStringLiteral("Admins:"));
     QVERIFY(b->isEnabled());
     QVERIFY(!progress.isVisible());
-    QTest::mouseClick(Find<QPushButton>(b, "Command1_0"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(b, "cancelButton"), Qt::LeftButton);
     QVERIFY(w.state().Buffer().empty());  // Cancel after a preview empties the buffer
   }
 
@@ -276,18 +280,18 @@ class DesktopBrowserTest : public QObject {
     MainWindow w;
     // No pick at all in the run: nothing is loaded and the header check says so.
     LogBrowser* b = Open(w);
-    QTest::mouseClick(Find<QPushButton>(b, "Command1_1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(b, "okButton"), Qt::LeftButton);
     QCOMPARE(shown.Take(), QStringList{"Not a Cs Log !"});
-    QCOMPARE(Text(&w, "Label8"), QStringLiteral("0"));
+    QVERIFY(!w.state().logValid);
 
     b = Open(w);
     PickFile(b, "game.log");
-    QTest::mouseClick(Find<QPushButton>(b, "Command1_0"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(b, "cancelButton"), Qt::LeftButton);
     b = Open(w);  // a new opening: Ok loads the path picked before
-    QTest::mouseClick(Find<QPushButton>(b, "Command1_1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(b, "okButton"), Qt::LeftButton);
     QCOMPARE(shown.Take(), QStringList());
-    QCOMPARE(Text(&w, "Label8"), QStringLiteral("1"));
-    QCOMPARE(Text(&w, "Label4"), QStringLiteral("Players: 5"));
+    QVERIFY(w.state().logValid);
+    QCOMPARE(Text(&w, "playersCountLabel"), QStringLiteral("Players: 5"));
   }
 };
 

@@ -37,6 +37,10 @@ long long LastNoCase(std::string text, const std::string& word) {
 
 }  // namespace
 
+// The filter boxes in the order of the kinds they hide: say, say_team, Tsay,
+// Csay, Psay, Server.
+const char* const kFilterBoxes[6] = {"sayCheck", "sayTeamCheck", "tsayCheck", "csayCheck", "psayCheck", "serverCheck"};
+
 class DesktopMainTest : public QObject {
   Q_OBJECT
 
@@ -45,24 +49,24 @@ class DesktopMainTest : public QObject {
   QString logPath_;
 
   // Opens `name` of the scratch folder's "logs" sub-folder as the user does:
-  // "Open Log", the folder opened in Dir1, a click on the file, Ok.
+  // "Open Log", the folder opened in the folders list, a click on the file, Ok.
   void OpenThroughBrowser(MainWindow& w, const QString& name) {
     QDir::setCurrent(dir_.path());
-    QTest::mouseClick(Find<QPushButton>(&w, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
     QVERIFY(!w.isEnabled());
     auto* browser = w.browser();
     QVERIFY(browser);
     QVERIFY(QTest::qWaitForWindowExposed(browser));
-    auto* dir1 = Find<QListWidget>(browser, "Dir1");
+    auto* dir1 = Find<QListWidget>(browser, "foldersList");
     const int logsRow = RowOf(dir1, QStringLiteral("logs"));
     QVERIFY(logsRow >= 0);
     DoubleClickRow(dir1, logsRow);
     QCOMPARE(browser->directory(), QDir(dir_.filePath(QStringLiteral("logs"))).absolutePath());
-    auto* file1 = Find<QListWidget>(browser, "File1");
+    auto* file1 = Find<QListWidget>(browser, "filesList");
     const int row = RowOf(file1, name);
     QVERIFY(row >= 0);
     ClickRow(file1, row);
-    QTest::mouseClick(Find<QPushButton>(browser, "Command1_1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(browser, "okButton"), Qt::LeftButton);
   }
 
   QListView* List(MainWindow& w, const char* name) { return Find<QListView>(&w, name); }
@@ -81,7 +85,7 @@ class DesktopMainTest : public QObject {
     MainWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(w.objectName(), QStringLiteral("mainWindow"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Toveld CS Tools") + QString(78, QLatin1Char(' ')) + "Quillet");
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -93,21 +97,21 @@ class DesktopMainTest : public QObject {
       const char* caption;
     };
     const Control controls[] = {
-        {"List1", {9, 6, 599, 602}, nullptr},
-        {"List2", {617, 7, 203, 290}, nullptr},
-        {"Command3", {730, 304, 90, 21}, "Decode Chat"},
-        {"Frame3", {617, 329, 203, 75}, "Options:"},
-        {"Command5", {9, 14, 95, 16}, "Server Vars"},
-        {"Command4", {106, 14, 91, 16}, "View Amx_Chat"},
-        {"Command6", {9, 33, 95, 16}, "Player Events"},
-        {"Command7", {106, 33, 91, 16}, "Admin Events"},
-        {"Command8", {9, 52, 95, 16}, "Scores Table"},
-        {"Command9", {106, 52, 91, 16}, ""},
-        {"Frame1", {617, 407, 203, 96}, "Info:"},
-        {"Frame2", {617, 507, 202, 128}, "Filter:"},
-        {"Command2", {8, 617, 80, 19}, "Save"},
-        {"Text3", {140, 616, 343, 21}, nullptr},
-        {"Command1", {527, 617, 80, 19}, "Open Log"},
+        {"resultsList", {9, 6, 599, 602}, nullptr},
+        {"playersList", {617, 7, 203, 290}, nullptr},
+        {"decodeChatButton", {730, 304, 90, 21}, "Decode Chat"},
+        {"optionsFrame", {617, 329, 203, 75}, "Options:"},
+        {"serverVarsButton", {9, 14, 95, 16}, "Server Vars"},
+        {"amxChatButton", {106, 14, 91, 16}, "View Amx_Chat"},
+        {"playerEventsButton", {9, 33, 95, 16}, "Player Events"},
+        {"adminEventsButton", {106, 33, 91, 16}, "Admin Events"},
+        {"scoresTableButton", {9, 52, 95, 16}, "Scores Table"},
+        {"blankButton", {106, 52, 91, 16}, ""},
+        {"infoFrame", {617, 407, 203, 96}, "Info:"},
+        {"filterFrame", {617, 507, 202, 128}, "Filter:"},
+        {"saveButton", {8, 617, 80, 19}, "Save"},
+        {"findInResultsEdit", {140, 616, 343, 21}, nullptr},
+        {"openLogButton", {527, 617, 80, 19}, "Open Log"},
     };
     for (const Control& c : controls) {
       auto* widget = Find<QWidget>(&w, c.name);
@@ -115,29 +119,28 @@ class DesktopMainTest : public QObject {
       if (auto* button = qobject_cast<QPushButton*>(widget)) QCOMPARE(button->text(), QString::fromLatin1(c.caption));
       if (auto* frame = qobject_cast<QGroupBox*>(widget)) QCOMPARE(frame->title(), QString::fromLatin1(c.caption));
     }
-    QCOMPARE(Find<QWidget>(&w, "Command5")->parentWidget()->objectName(), QStringLiteral("Frame3"));
-    QCOMPARE(List(w, "List2")->toolTip(), QStringLiteral("Tip: Doble Click para info sobre el player."));
-    QCOMPARE(List(w, "List2")->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(List(w, "List1")->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(Find<QWidget>(&w, "serverVarsButton")->parentWidget()->objectName(), QStringLiteral("optionsFrame"));
+    QCOMPARE(List(w, "playersList")->toolTip(), QStringLiteral("Tip: Doble Click para info sobre el player."));
+    QCOMPARE(List(w, "playersList")->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(List(w, "resultsList")->selectionMode(), QAbstractItemView::SingleSelection);
     const char* boxes[] = {"say", "say_team", "Tsay", "Csay", "Psay", "Server"};
     for (int i = 0; i < 6; ++i) {
-      auto* box = Find<QCheckBox>(&w, QStringLiteral("Check%1").arg(i + 1).toLatin1().constData());
+      auto* box = Find<QCheckBox>(&w, kFilterBoxes[i]);
       QCOMPARE(box->text(), QString::fromLatin1(boxes[i]));
       QVERIFY(!box->isChecked());
     }
-    QCOMPARE(Text(&w, "Label1"), QStringLiteral("Date:"));
-    QCOMPARE(Text(&w, "Label2"), QStringLiteral("Time:"));
-    QCOMPARE(Text(&w, "Label4"), QStringLiteral("Players:"));
-    QCOMPARE(Text(&w, "Label3"), QStringLiteral("Scores:"));
-    QCOMPARE(Text(&w, "Label5"), QStringLiteral("Find Word:"));
-    QCOMPARE(Text(&w, "Label8"), QStringLiteral("0"));
-    QVERIFY(!Find<QLabel>(&w, "Label8")->isVisible());
+    QCOMPARE(Text(&w, "dateLabel"), QStringLiteral("Date:"));
+    QCOMPARE(Text(&w, "timeLabel"), QStringLiteral("Time:"));
+    QCOMPARE(Text(&w, "playersCountLabel"), QStringLiteral("Players:"));
+    QCOMPARE(Text(&w, "scoresLabel"), QStringLiteral("Scores:"));
+    QCOMPARE(Text(&w, "findWordLabel"), QStringLiteral("Find Word:"));
+    QVERIFY(!w.state().logValid);
 
     // The controls keep their places when the window is resized.
     w.resize(1000, 800);
     QTest::qWait(0);
-    QCOMPARE(Find<QWidget>(&w, "List1")->geometry(), QRect(9, 6, 599, 602));
-    QCOMPARE(Find<QWidget>(&w, "Command1")->geometry(), QRect(527, 617, 80, 19));
+    QCOMPARE(Find<QWidget>(&w, "resultsList")->geometry(), QRect(9, 6, 599, 602));
+    QCOMPARE(Find<QWidget>(&w, "openLogButton")->geometry(), QRect(527, 617, 80, 19));
   }
 
   void openLogThroughTheBrowser() {
@@ -147,13 +150,13 @@ class DesktopMainTest : public QObject {
     OpenThroughBrowser(w, QStringLiteral("game.log"));
     QVERIFY(w.isEnabled());
     QVERIFY(!w.browser());
-    QCOMPARE(Text(&w, "Label1"), QStringLiteral("Date: 10/18/2007"));
-    QCOMPARE(Text(&w, "Label2"), QStringLiteral("Time: 16:40:12"));
-    QCOMPARE(Text(&w, "Label4"), QStringLiteral("Players: 3"));
-    QCOMPARE(Text(&w, "Label6"), QStringLiteral("10/18/2007"));
-    QCOMPARE(Text(&w, "Label7"), QStringLiteral("16:40:12"));
-    QCOMPARE(Text(&w, "Label8"), QStringLiteral("1"));
-    QCOMPARE(Rows(List(w, "List2")), (QStringList{"Ann", "Bob", "Nadia"}));
+    QCOMPARE(Text(&w, "dateLabel"), QStringLiteral("Date: 10/18/2007"));
+    QCOMPARE(Text(&w, "timeLabel"), QStringLiteral("Time: 16:40:12"));
+    QCOMPARE(Text(&w, "playersCountLabel"), QStringLiteral("Players: 3"));
+    QCOMPARE(w.state().logDate, std::string("10/18/2007"));
+    QCOMPARE(w.state().logTime, std::string("16:40:12"));
+    QVERIFY(w.state().logValid);
+    QCOMPARE(Rows(List(w, "playersList")), (QStringList{"Ann", "Bob", "Nadia"}));
     // The player search's last caption names the last line feed.
     QCOMPARE(w.progress().caption(), QStringLiteral("Finding Players %1").arg(SmallLog().size()));
     QVERIFY(!w.progress().isVisible());
@@ -166,8 +169,8 @@ class DesktopMainTest : public QObject {
     w.show();
     w.OpenPath(logPath_);
     QVERIFY(w.isEnabled());
-    QCOMPARE(Text(&w, "Label8"), QStringLiteral("1"));
-    QCOMPARE(Rows(List(w, "List2")), (QStringList{"Ann", "Bob", "Nadia"}));
+    QVERIFY(w.state().logValid);
+    QCOMPARE(Rows(List(w, "playersList")), (QStringList{"Ann", "Bob", "Nadia"}));
 
     // A path in a folder that does not exist loads nothing, even when the
     // current folder holds a file of that name.
@@ -175,8 +178,8 @@ class DesktopMainTest : public QObject {
     QDir::setCurrent(dir_.filePath(QStringLiteral("logs")));
     w.OpenPath(dir_.filePath(QStringLiteral("gone/game.log")));
     QCOMPARE(messages.Take(), QStringList{"Not a Cs Log !"});
-    QCOMPARE(Text(&w, "Label8"), QStringLiteral("0"));
-    QCOMPARE(List(w, "List2")->model()->rowCount(), 0);
+    QVERIFY(!w.state().logValid);
+    QCOMPARE(List(w, "playersList")->model()->rowCount(), 0);
     QVERIFY(w.isEnabled());
   }
 
@@ -184,43 +187,43 @@ class DesktopMainTest : public QObject {
     Messages messages;
     MainWindow w;
     w.show();
-    Find<QLineEdit>(&w, "Text3")->setText(QStringLiteral("kept"));
+    Find<QLineEdit>(&w, "findInResultsEdit")->setText(QStringLiteral("kept"));
 
     // Ok on a file without a header: both the pick and Ok say so; the flag is "0".
     OpenThroughBrowser(w, QStringLiteral("notes.log"));
     QCOMPARE(messages.Take(), (QStringList{"Not a Cs Log !", "Not a Cs Log !"}));
-    QCOMPARE(Text(&w, "Label8"), QStringLiteral("0"));
-    QCOMPARE(List(w, "List2")->model()->rowCount(), 0);
-    QCOMPARE(Text(&w, "Label1"), QStringLiteral("Date:"));
+    QVERIFY(!w.state().logValid);
+    QCOMPARE(List(w, "playersList")->model()->rowCount(), 0);
+    QCOMPARE(Text(&w, "dateLabel"), QStringLiteral("Date:"));
 
     // A valid log, then "Open Log" and Cancel: everything is reset but the flag.
     OpenThroughBrowser(w, QStringLiteral("game.log"));
-    QCOMPARE(Text(&w, "Label8"), QStringLiteral("1"));
-    Find<QCheckBox>(&w, "Check3")->setChecked(true);
-    Find<QLineEdit>(&w, "Text2")->setText(QStringLiteral("word"));
-    QTest::mouseClick(Find<QPushButton>(&w, "Command1"), Qt::LeftButton);
+    QVERIFY(w.state().logValid);
+    Find<QCheckBox>(&w, "tsayCheck")->setChecked(true);
+    Find<QLineEdit>(&w, "findWordEdit")->setText(QStringLiteral("word"));
+    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
     QVERIFY(w.browser());
     QVERIFY(w.state().Buffer().empty());
-    QTest::mouseClick(Find<QPushButton>(w.browser(), "Command1_0"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(w.browser(), "cancelButton"), Qt::LeftButton);
     QVERIFY(w.isEnabled());
     QVERIFY(!w.browser());
-    QCOMPARE(Text(&w, "Label8"), QStringLiteral("1"));
-    QCOMPARE(Text(&w, "Label6"), QStringLiteral("10/18/2007"));
-    QCOMPARE(Text(&w, "Label1"), QStringLiteral("Date:"));
-    QCOMPARE(Text(&w, "Label2"), QStringLiteral("Time:"));
-    QCOMPARE(Text(&w, "Label4"), QStringLiteral("Players:"));
-    QVERIFY(!Find<QCheckBox>(&w, "Check3")->isChecked());
-    QVERIFY(Find<QLineEdit>(&w, "Text2")->text().isEmpty());
-    QCOMPARE(Find<QLineEdit>(&w, "Text3")->text(), QStringLiteral("kept"));
+    QVERIFY(w.state().logValid);
+    QCOMPARE(w.state().logDate, std::string("10/18/2007"));
+    QCOMPARE(Text(&w, "dateLabel"), QStringLiteral("Date:"));
+    QCOMPARE(Text(&w, "timeLabel"), QStringLiteral("Time:"));
+    QCOMPARE(Text(&w, "playersCountLabel"), QStringLiteral("Players:"));
+    QVERIFY(!Find<QCheckBox>(&w, "tsayCheck")->isChecked());
+    QVERIFY(Find<QLineEdit>(&w, "findWordEdit")->text().isEmpty());
+    QCOMPARE(Find<QLineEdit>(&w, "findInResultsEdit")->text(), QStringLiteral("kept"));
     QVERIFY(w.state().Buffer().empty());
-    QCOMPARE(List(w, "List2")->model()->rowCount(), 0);
+    QCOMPARE(List(w, "playersList")->model()->rowCount(), 0);
 
     // From the start (flag "0"), Open Log and Cancel leave "0".
     MainWindow fresh;
     fresh.show();
-    QTest::mouseClick(Find<QPushButton>(&fresh, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(Find<QPushButton>(fresh.browser(), "Command1_0"), Qt::LeftButton);
-    QCOMPARE(Text(&fresh, "Label8"), QStringLiteral("0"));
+    QTest::mouseClick(Find<QPushButton>(&fresh, "openLogButton"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(fresh.browser(), "cancelButton"), Qt::LeftButton);
+    QVERIFY(!fresh.state().logValid);
     QVERIFY(fresh.isEnabled());
   }
 
@@ -238,11 +241,12 @@ class DesktopMainTest : public QObject {
     QSignalSpy player(&w, &MainWindow::playerActivated);
     w.state().players.Add("Bob");  // a player the flag keeps out of reach
     w.RefreshFromState();
-    for (const char* name : {"Command2", "Command3", "Command4", "Command5", "Command6", "Command7", "Command8", "Command9"}) {
+    for (const char* name : {"saveButton", "decodeChatButton", "amxChatButton", "serverVarsButton",
+                             "playerEventsButton", "adminEventsButton", "scoresTableButton", "blankButton"}) {
       QTest::mouseClick(Find<QPushButton>(&w, name), Qt::LeftButton);
     }
-    ClickRow(List(w, "List2"), 0);
-    DoubleClickRow(List(w, "List2"), 0);
+    ClickRow(List(w, "playersList"), 0);
+    DoubleClickRow(List(w, "playersList"), 0);
     QCOMPARE(prompts, 0);
     QCOMPARE(amx.count(), 0);
     QCOMPARE(vars.count(), 0);
@@ -254,9 +258,9 @@ class DesktopMainTest : public QObject {
 
     // With a valid log every request goes out.
     w.state().logValid = true;
-    QTest::mouseClick(Find<QPushButton>(&w, "Command4"), Qt::LeftButton);
-    QTest::mouseClick(Find<QPushButton>(&w, "Command5"), Qt::LeftButton);
-    DoubleClickRow(List(w, "List2"), 0);
+    QTest::mouseClick(Find<QPushButton>(&w, "amxChatButton"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "serverVarsButton"), Qt::LeftButton);
+    DoubleClickRow(List(w, "playersList"), 0);
     QCOMPARE(amx.count(), 1);
     QCOMPARE(vars.count(), 1);
     QCOMPARE(player.count(), 1);
@@ -288,13 +292,13 @@ class DesktopMainTest : public QObject {
     MainWindow w;
     w.show();
     OpenThroughBrowser(w, QStringLiteral("game.log"));
-    QListView* list2 = List(w, "List2");
+    QListView* list2 = List(w, "playersList");
     for (int i = 0; i < selected.size(); ++i) ClickRow(list2, selected[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
-    if (ticked) Find<QCheckBox>(&w, QStringLiteral("Check%1").arg(ticked).toLatin1().constData())->setChecked(true);
-    if (ticked == 1) Find<QCheckBox>(&w, "Check6")->setChecked(true);
-    Find<QLineEdit>(&w, "Text2")->setText(word);
-    QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
-    QCOMPARE(Rows(List(w, "List1")), lines);
+    if (ticked) Find<QCheckBox>(&w, kFilterBoxes[ticked - 1])->setChecked(true);
+    if (ticked == 1) Find<QCheckBox>(&w, "serverCheck")->setChecked(true);
+    Find<QLineEdit>(&w, "findWordEdit")->setText(word);
+    QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
+    QCOMPARE(Rows(List(w, "resultsList")), lines);
     QVERIFY(w.isEnabled());
     QVERIFY(!w.progress().isVisible());
     QCOMPARE(w.progress().caption(), QStringLiteral("decodificando chat %1").arg(LastNoCase(SmallLog(), "say")));
@@ -310,10 +314,10 @@ class DesktopMainTest : public QObject {
     MainWindow w;
     w.show();
     const auto decodeAll = [&](int lastRow) {
-      ClickRow(List(w, "List2"), 0);
-      ClickRow(List(w, "List2"), lastRow, Qt::ShiftModifier);
-      QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
-      return Rows(List(w, "List1"));
+      ClickRow(List(w, "playersList"), 0);
+      ClickRow(List(w, "playersList"), lastRow, Qt::ShiftModifier);
+      QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
+      return Rows(List(w, "resultsList"));
     };
     OpenThroughBrowser(w, QStringLiteral("game.log"));
     QCOMPARE(decodeAll(2).size(), 5);
@@ -327,8 +331,8 @@ class DesktopMainTest : public QObject {
     OpenThroughBrowser(w, QStringLiteral("game.log"));
     w.state().results = {"earlier line"};
     w.RefreshFromState();
-    QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
-    QCOMPARE(Rows(List(w, "List1")), QStringList{"earlier line"});
+    QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
+    QCOMPARE(Rows(List(w, "resultsList")), QStringList{"earlier line"});
     QVERIFY(!w.progress().isVisible());
   }
 
@@ -336,33 +340,33 @@ class DesktopMainTest : public QObject {
     MainWindow w;
     w.show();
     OpenThroughBrowser(w, QStringLiteral("game.log"));
-    ClickRow(List(w, "List2"), 0);
-    ClickRow(List(w, "List2"), 2, Qt::ShiftModifier);  // Ann to Nadia
+    ClickRow(List(w, "playersList"), 0);
+    ClickRow(List(w, "playersList"), 2, Qt::ShiftModifier);  // Ann to Nadia
     ProgressDialog& progress = w.progress();
     int shows = 0;
     bool disabledDuringScan = false;
     progress.setShowHook([&](ProgressDialog& p) {
       ++shows;
       disabledDuringScan = !w.isEnabled() && p.isVisible() && p.isEnabled();
-      if (shows == 2) QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+      if (shows == 2) QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
     progress.setShowHook(nullptr);
     // The second hit (Nadia's say) still ran its step; the scan stopped there.
     QCOMPARE(shows, 2);
     QVERIFY(disabledDuringScan);
-    QCOMPARE(Rows(List(w, "List1")), (QStringList{"(CT) Bob say: hello all", "(T) Nadia say: nice shot"}));
+    QCOMPARE(Rows(List(w, "resultsList")), (QStringList{"(CT) Bob say: hello all", "(T) Nadia say: nice shot"}));
     QVERIFY(progress.cancelFlag());
-    QCOMPARE(Find<QLabel>(&progress, "Label2")->text(), QStringLiteral("1"));
+    QVERIFY(progress.cancelFlag());
     QVERIFY(w.isEnabled());
     QVERIFY(!progress.isVisible());
     const long long nadiaSay = static_cast<long long>(SmallLog().find("say \"nice")) + 1;
     QCOMPARE(progress.caption(), QStringLiteral("decodificando chat %1").arg(nadiaSay));
 
     // The next scan starts with the flag down and runs to the end.
-    QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
     QVERIFY(!progress.cancelFlag());
-    QCOMPARE(List(w, "List1")->model()->rowCount(), 5);
+    QCOMPARE(List(w, "resultsList")->model()->rowCount(), 5);
   }
 
   void saveWritesTheListWithCrLf() {
@@ -375,24 +379,24 @@ class DesktopMainTest : public QObject {
     const QString target = dir_.filePath(QStringLiteral("saved"));  // no extension added
     WriteFile(target, "old content that is longer than the new one ...........................");
     w.setSavePathPrompt([&] { return target; });
-    QTest::mouseClick(Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QCOMPARE(ReadFile(target), QByteArray("(CT) Bob say: hello all\r\ncaf\xc3\xa9\r\n\r\n"));
     QVERIFY(!QFile::exists(target + ".log"));
 
     // An empty list gives an empty file; a cancelled dialog writes nothing.
     w.state().results.clear();
     w.RefreshFromState();
-    QTest::mouseClick(Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QCOMPARE(ReadFile(target).size(), 0);
     w.state().results = {"x"};
     w.setSavePathPrompt([] { return QString(); });
-    QTest::mouseClick(Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QCOMPARE(ReadFile(target).size(), 0);
 
     // A folder that does not exist: a message naming the file, the list kept.
     const QString bad = dir_.filePath(QStringLiteral("missing/out.log"));
     w.setSavePathPrompt([&] { return bad; });
-    QTest::mouseClick(Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     const QStringList shown = messages.Take();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().contains(QDir::toNativeSeparators(bad)), qPrintable(shown.first()));
@@ -424,7 +428,7 @@ class DesktopMainTest : public QObject {
       name->setText(target);
       QTest::keyClick(name, Qt::Key_Return);
     });
-    QTest::mouseClick(Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QVERIFY(seen);
     QCOMPARE(ReadFile(target), QByteArray("one\r\ntwo\r\n"));
 
@@ -445,12 +449,12 @@ class DesktopMainTest : public QObject {
       name->setText(target);
       QTest::keyClick(name, Qt::Key_Return);
     });
-    QTest::mouseClick(Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QVERIFY(asked);
     QCOMPARE(ReadFile(target), QByteArray("one\r\ntwo\r\n"));
   }
 
-  void enterInText3CyclesThroughMatches_data() {
+  void enterInFindBoxCyclesThroughMatches_data() {
     QTest::addColumn<int>("startRow");  // -1: nothing selected
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("visits");  // the selected row after each Enter
@@ -463,7 +467,7 @@ class DesktopMainTest : public QObject {
     QTest::newRow("no match clears the selection") << 2 << "zzz" << QList<int>{-1, -1};
   }
 
-  void enterInText3CyclesThroughMatches() {
+  void enterInFindBoxCyclesThroughMatches() {
     QFETCH(int, startRow);
     QFETCH(QString, text);
     QFETCH(QList<int>, visits);
@@ -471,9 +475,9 @@ class DesktopMainTest : public QObject {
     w.show();
     w.state().results = {"alpha one here", "Beta", "x alpha two", "gamma", "ALPHA"};
     w.RefreshFromState();
-    QListView* list1 = List(w, "List1");
+    QListView* list1 = List(w, "resultsList");
     if (startRow >= 0) ClickRow(list1, startRow);
-    auto* text3 = Find<QLineEdit>(&w, "Text3");
+    auto* text3 = Find<QLineEdit>(&w, "findInResultsEdit");
     text3->setText(text);
     for (int expected : visits) {
       QTest::keyClick(text3, Qt::Key_Return);
@@ -493,7 +497,7 @@ class DesktopMainTest : public QObject {
     QVERIFY(w->close());
     QVERIFY(w->credits());
     QVERIFY(w->credits()->isVisible());
-    QCOMPARE(w->credits()->objectName(), QStringLiteral("creditos"));
+    QCOMPARE(w->credits()->objectName(), QStringLiteral("creditsWindow"));
     delete w;
   }
 };

@@ -16,10 +16,12 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/credits_window.h"
 #include "app/list_model.h"
 #include "app/log_browser.h"
+#include "app/log_reading.h"
 #include "app/main_window.h"
 #include "app/progress_dialog.h"
 #include "app/report_scores.h"
@@ -37,14 +39,14 @@ class DesktopWindowsTest : public QObject {
  private slots:
   void progressDialogLayout() {
     ProgressDialog p;
-    QCOMPARE(p.objectName(), QStringLiteral("Form2"));
+    QCOMPARE(p.objectName(), QStringLiteral("progressDialog"));
     QCOMPARE(p.size(), QSize(319, 90));
     QVERIFY(p.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(Find<QPushButton>(&p, "Command1")->text(), QStringLiteral("Cancelar"));
-    QCOMPARE(Find<QWidget>(&p, "Command1")->geometry(), QRect(251, 68, 63, 16));
-    QCOMPARE(Find<QWidget>(&p, "barra")->geometry(), QRect(7, 47, 306, 13));
-    QCOMPARE(Find<QLabel>(&p, "Label1")->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    QCOMPARE(Find<QLabel>(&p, "Label2")->text(), QStringLiteral("0"));
+    QCOMPARE(Find<QPushButton>(&p, "cancelButton")->text(), QStringLiteral("Cancelar"));
+    QCOMPARE(Find<QWidget>(&p, "cancelButton")->geometry(), QRect(251, 68, 63, 16));
+    QCOMPARE(Find<QWidget>(&p, "progressBar")->geometry(), QRect(7, 47, 306, 13));
+    QCOMPARE(Find<QLabel>(&p, "captionLabel")->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QVERIFY(!p.cancelFlag());
   }
 
   void progressSetUpStepsAndEnds() {
@@ -53,8 +55,8 @@ class DesktopWindowsTest : public QObject {
     QWidget results;
     results.setEnabled(false);
     ProgressDialog p;
-    auto* label1 = Find<QLabel>(&p, "Label1");
-    auto* bar = Find<QProgressBar>(&p, "barra");
+    auto* label1 = Find<QLabel>(&p, "captionLabel");
+    auto* bar = Find<QProgressBar>(&p, "progressBar");
 
     // A maximum of 0 is accepted and shows an empty bar.
     p.Prepare(&starter, &starter, ProgressDialog::EndKind::Hide);
@@ -87,9 +89,9 @@ class DesktopWindowsTest : public QObject {
     QVERIFY(p.isEnabled());
 
     // "Cancelar" raises the flag; the next set-up lowers it.
-    QTest::mouseClick(Find<QPushButton>(&p, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&p, "cancelButton"), Qt::LeftButton);
     QVERIFY(p.Cancelled());
-    QCOMPARE(Find<QLabel>(&p, "Label2")->text(), QStringLiteral("1"));
+    QVERIFY(p.cancelFlag());
     p.Show("Scanning Vars.", 1234);
     p.End();
     QCOMPARE(label1->text(), QStringLiteral("Scanning Vars.1234"));
@@ -111,14 +113,14 @@ class DesktopWindowsTest : public QObject {
 
   void creditsLayoutAndClick() {
     CreditsWindow c;
-    QCOMPARE(c.objectName(), QStringLiteral("creditos"));
+    QCOMPARE(c.objectName(), QStringLiteral("creditsWindow"));
     QCOMPARE(c.size(), QSize(300, 178));
     QVERIFY(c.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(c.palette().color(QPalette::Window), QColor(Qt::black));
-    auto* frame = Find<QFrame>(&c, "Frame1");
+    auto* frame = Find<QFrame>(&c, "creditsFrame");
     QVERIFY(!frame->isEnabled());
     QCOMPARE(frame->geometry(), QRect(6, 0, 288, 172));
-    const char* order[] = {"Label1", "Label2", "Label3", "Label5", "Label4"};
+    const char* order[] = {"titleLabel", "programLabel", "versionLabel", "contactLabel", "licenceLabel"};
     int lastTop = -1;
     for (const char* name : order) {
       auto* label = Find<QLabel>(&c, name);
@@ -129,7 +131,7 @@ class DesktopWindowsTest : public QObject {
       QCOMPARE(label->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(255, 128, 0));
       QVERIFY(label->font().bold());
     }
-    QCOMPARE(Find<QLabel>(&c, "Label2")->text(), QStringLiteral("Quillet"));
+    QCOMPARE(Find<QLabel>(&c, "programLabel")->text(), QStringLiteral("Quillet"));
 
     // A click on a line (it reaches the window through the disabled frame)
     // ends the program at once; so does a click on the background.
@@ -137,7 +139,7 @@ class DesktopWindowsTest : public QObject {
     c.setEndHook([&ends] { ++ends; });
     c.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c));
-    QTest::mouseClick(Find<QLabel>(&c, "Label3"), Qt::LeftButton);
+    QTest::mouseClick(Find<QLabel>(&c, "versionLabel"), Qt::LeftButton);
     QCOMPARE(ends, 1);
     CreditsWindow other;
     other.setEndHook([&ends] { ++ends; });
@@ -145,6 +147,73 @@ class DesktopWindowsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     QTest::mouseClick(&other, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     QCOMPARE(ends, 2);
+  }
+
+  // A click on the credits ends the program as the user meets it: every
+  // window closes, the fixed dialogs too, and the event loop returns 0.
+  void creditsCloseEveryWindowAndQuit() {
+    MainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.OpenLog();  // the browser, a fixed dialog that refuses the window system's close
+    QVERIFY(main.browser() != nullptr && main.browser()->isVisible());
+    main.browser()->PressCancel();
+    main.OpenLog();
+    main.setEnabled(true);
+    QVERIFY(main.close());
+    CreditsWindow* credits = main.credits();
+    QVERIFY(credits != nullptr && credits->isVisible());
+    QTimer::singleShot(0, credits, [credits] { QTest::mouseClick(credits, Qt::LeftButton); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+  }
+
+  // Windows of a fixed size offer no maximize button.
+  void fixedWindowsCannotBeMaximized() {
+    MainWindow main;
+    ProgressDialog progress;
+    CreditsWindow credits;
+    for (QWidget* w :
+         {static_cast<QWidget*>(&main), static_cast<QWidget*>(&progress), static_cast<QWidget*>(&credits)}) {
+      QCOMPARE(w->minimumSize(), w->maximumSize());
+      QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+  }
+
+  // A big log is read a chunk at a time under the progress dialog: read to its
+  // end it replaces the buffer; cancelled with "Cancelar" (at the first or a
+  // later chunk) the buffer keeps the former log.
+  void bigLogReadShowsProgressAndCancels() {
+    using quillet::app::ReadOutcome;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.log"));
+    std::string log;
+    while (log.size() < 10000) log += SmallLog();
+    WriteFile(path, log);
+    const quillet::app::LogReadSizes sizes{0, 1000};
+    struct Case {
+      int cancelAtShow;  // 0: never
+      ReadOutcome outcome;
+    };
+    for (const Case c :
+         {Case{0, ReadOutcome::Loaded}, Case{1, ReadOutcome::Cancelled}, Case{4, ReadOutcome::Cancelled}}) {
+      ProgressDialog progress;
+      QWidget starter;
+      starter.show();
+      int shows = 0;
+      progress.setShowHook([&](ProgressDialog& d) {
+        if (++shows == c.cancelAtShow) QTest::mouseClick(Find<QPushButton>(&d, "cancelButton"), Qt::LeftButton);
+      });
+      progress.Prepare(&starter, &starter, ProgressDialog::EndKind::Hide);
+      std::string buffer = "the former log";
+      const ReadOutcome outcome =
+          quillet::app::ReadLogShowingProgress(QFile::encodeName(path).toStdString(), buffer, progress, sizes);
+      QCOMPARE(outcome, c.outcome);
+      QCOMPARE(buffer, c.outcome == ReadOutcome::Loaded ? log : std::string("the former log"));
+      QVERIFY(shows >= 1);
+      QVERIFY(progress.caption().startsWith(QStringLiteral("Reading log ")));
+      QVERIFY(!progress.isVisible() && starter.isEnabled());
+    }
   }
 
   void creditsEndAfterFiveChangesOfTheSeconds() {
@@ -176,8 +245,7 @@ class DesktopWindowsTest : public QObject {
 
   // The windows with frames (the main window, the browser, the scores): every
   // control has the dialog font, whatever font the desktop gives the program
-  // and its lists, and each frame is a single line with its caption in a gap
-  // of its top line.
+  // and its lists, and each frame's caption stands whole on its top line.
   void framedWindowsKeepTheDialogFontAndCaptionTheirFrames() {
     const QFont desktop = QApplication::font();
     QFont big(QStringLiteral("DejaVu Serif"), 15);
@@ -203,23 +271,14 @@ class DesktopWindowsTest : public QObject {
           auto* frame = qobject_cast<QGroupBox*>(w);
           if (frame == nullptr || frame->title().isEmpty()) continue;
           ++frames;
-          const QImage image = frame->grab().toImage();
-          const int line = quillet::app::Px(90);
-          const QRgb mid = frame->palette().color(QPalette::Mid).rgb();
-          const int gapStart = quillet::app::Px(90);
-          const int gapEnd = gapStart + frame->fontMetrics().size(Qt::TextShowMnemonic, frame->title()).width() + 7;
-          QCOMPARE(image.pixel(1, line), mid);
-          QCOMPARE(image.pixel(gapEnd + 1, line), mid);
-          QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), mid);
-          const QRgb background = image.pixel(image.width() - 2, 1);  // above the line, right of the caption
-          bool lineInGap = false, captionDrawn = false;
-          for (int x = gapStart; x < gapEnd; ++x) {
-            lineInGap = lineInGap || image.pixel(x, line) == mid;
-            for (int y = 0; y < frame->fontMetrics().height(); ++y) {
-              captionDrawn = captionDrawn || image.pixel(x, y) != background;
-            }
-          }
-          QVERIFY2(!lineInGap && captionDrawn, qPrintable(frame->objectName() + " " + frame->title()));
+          // The caption's rectangle stands across the top line, inside the
+          // frame, and holds the whole caption.
+          const QRect caption = quillet::app::FrameCaptionRect(frame);
+          const int line = quillet::app::FrameLineTop();
+          const QString what = frame->objectName() + " " + frame->title();
+          QVERIFY2(caption.top() <= line && line <= caption.bottom(), qPrintable(what));
+          QVERIFY2(frame->rect().contains(caption), qPrintable(what));
+          QVERIFY2(frame->fontMetrics().horizontalAdvance(frame->title()) <= caption.width(), qPrintable(what));
         }
         QVERIFY(frames >= 2);
       }
@@ -236,19 +295,19 @@ class DesktopWindowsTest : public QObject {
     results.reserve(1000000);
     for (int i = 0; i < 1000000; ++i) results.push_back("(CT) Bob say: line " + std::to_string(i));
     w.RefreshFromState();
-    auto* list1 = Find<QListView>(&w, "List1");
-    QCOMPARE(list1->model()->rowCount(), 1000000);
-    list1->scrollToBottom();
+    auto* resultsList = Find<QListView>(&w, "resultsList");
+    QCOMPARE(resultsList->model()->rowCount(), 1000000);
+    resultsList->scrollToBottom();
     QTest::qWait(0);
-    const QModelIndex last = list1->indexAt(list1->viewport()->rect().bottomLeft() + QPoint(4, -4));
+    const QModelIndex last = resultsList->indexAt(resultsList->viewport()->rect().bottomLeft() + QPoint(4, -4));
     QVERIFY(last.isValid());
     QVERIFY(last.row() > 999900);
-    QCOMPARE(list1->verticalScrollBar()->value(), list1->verticalScrollBar()->maximum());
+    QCOMPARE(resultsList->verticalScrollBar()->value(), resultsList->verticalScrollBar()->maximum());
     // The search box reaches the far end of the list.
-    auto* text3 = Find<QLineEdit>(&w, "Text3");
+    auto* text3 = Find<QLineEdit>(&w, "findInResultsEdit");
     text3->setText("line 999998");
     QTest::keyClick(text3, Qt::Key_Return);
-    QCOMPARE(list1->selectionModel()->selectedRows().first().row(), 999998);
+    QCOMPARE(resultsList->selectionModel()->selectedRows().first().row(), 999998);
   }
 
   // The lists paint their rows through TextRowDelegate: pixel for pixel what
@@ -304,57 +363,98 @@ class DesktopWindowsTest : public QObject {
     QVERIFY(!news.Due(page + 8000));
   }
 
-  void displayAndTypedTextFollowTheLogsEncoding() {
+  void displayFollowsEachText() {
     using quillet::app::DisplayText;
-    using quillet::app::EncodeTyped;
-    using quillet::app::LogEncoding;
     // Valid UTF-8 shows as UTF-8, anything else as Windows-1252.
     QCOMPARE(DisplayText("Kr\xc3\xbcger"), QString::fromUtf8("Krüger"));
     QCOMPARE(DisplayText("Kr\xfcger"), QString::fromUtf8("Krüger"));
     QCOMPARE(DisplayText("\x80 \x93ok\x94 \x81"), QString::fromUtf8("€ “ok” \u0081"));
     QCOMPARE(DisplayText("\xed\xa0\x80"), QString::fromUtf8("í\u00a0€"));  // a surrogate is not UTF-8
     QCOMPARE(DisplayText("\xc0\xaf"), QString::fromUtf8("À¯"));           // nor an overlong form
-    QCOMPARE(*EncodeTyped(QString::fromUtf8("ü€"), LogEncoding::Utf8), std::string("\xc3\xbc\xe2\x82\xac"));
-    QCOMPARE(*EncodeTyped(QString::fromUtf8("ü€"), LogEncoding::Windows1252), std::string("\xfc\x80"));
-    QVERIFY(!EncodeTyped(QString::fromUtf8("Жора"), LogEncoding::Windows1252));
+  }
 
+  // A log of mixed encodings: Find Word, the result list search, the
+  // browser's word search and its preview look for each byte form of what is
+  // typed (UTF-8, and Windows-1252 where every character has a byte).
+  void typedTextIsLookedForInEachByteForm() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const std::string zheka = "\xd0\x96\xd0\xb5\xd0\xba\xd0\xb0";  // Жека in UTF-8
+    const std::string kruger = "Kr\xfcger";                          // Krüger in Windows-1252
+    const QString path = dir.filePath(QStringLiteral("mixed.log"));
+    WriteFile(path, "L 10/18/2007 - 16:40:12: Log file started (file \"x\") (game \"cstrike\")\n" +
+                        Line("\"" + zheka + "<1><STEAM_0:1:1><CT>\" say \"I am " + zheka + "\"") +
+                        Line("\"" + kruger + "<2><STEAM_0:1:2><TERRORIST>\" say \"I am " + kruger + "\"") +
+                        Line("\"Bob<3><STEAM_0:1:3><CT>\" say \"hi   Bob\""));
+    const QString zhekaLine = QString::fromUtf8("(CT) Жека say: I am Жека");
+    const QString krugerLine = QString::fromUtf8("(T) Krüger say: I am Krüger");
+    const QString bobLine = QStringLiteral("(CT) Bob say: hi   Bob");
     struct Case {
-      const char* file;
-      std::string name;     // the name's bytes in the log
-      QString shown;        // as the player list shows it
-      QString typed;        // typed into Find Word (letter case folds for ASCII only)
-      QStringList decoded;  // the result list after Decode Chat
+      QString typed;
+      QStringList decoded;  // the result list after Decode Chat with every player selected
+      bool inChat;          // the word search's answer
     };
-    const std::string header = "L 10/18/2007 - 16:40:12: Log file started (file \"x\") (game \"cstrike\")\n";
     const Case cases[] = {
-        {"utf8.log", "\xd0\x96\xd0\xbe\xd1\x80\xd0\xb0", QString::fromUtf8("Жора"), QString::fromUtf8("ПРИВЕТ"),
-         {QString::fromUtf8("(CT) Жора say: привет ПРИВЕТ"), "(SERVER) say: hi"}},
-        {"cp1252.log", "Kr\xfcger", QString::fromUtf8("Krüger"), QString::fromUtf8("GRüß"),
-         {QString::fromUtf8("(CT) Krüger say: Grüße"), "(SERVER) say: hi"}},
-        // A word the log's encoding cannot hold occurs in no message.
-        {"cp1252-other.log", "Kr\xfcger", QString::fromUtf8("Krüger"), QString::fromUtf8("Жора"),
-         {"(SERVER) say: hi"}},
+        {QString::fromUtf8("Жека"), {zhekaLine}, true},       // no Windows-1252 byte for Ж: UTF-8 alone
+        {QString::fromUtf8("Łukasz"), {}, false},
+        {QString::fromUtf8("Krüger"), {krugerLine}, true},    // typed in UTF-8, found in Windows-1252
+        {QString::fromUtf8("Grüß"), {}, false},
+        {QStringLiteral("BOB"), {bobLine}, true},             // ASCII letter case folds
+        {QString::fromUtf8("KRÜGER"), {}, false},             // other letters do not
+        {QStringLiteral("   "), {bobLine}, true},             // blanks count in Find Word; trimmed in the search
     };
+
+    MainWindow w;
+    w.show();
+    w.OpenPath(path);
+    auto* resultsList = Find<QListView>(&w, "resultsList");
+    auto* playersList = Find<QListView>(&w, "playersList");
+    QCOMPARE(Rows(playersList), (QStringList{QStringLiteral("Bob"), QString::fromUtf8("Krüger"), QString::fromUtf8("Жека")}));
+    playersList->selectAll();
+    auto* findWord = Find<QLineEdit>(&w, "findWordEdit");
     for (const Case& c : cases) {
-      const bool utf8 = c.name[0] == '\xd0';
-      const std::string message = utf8 ? "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 "
-                                         "\xd0\x9f\xd0\xa0\xd0\x98\xd0\x92\xd0\x95\xd0\xa2"
-                                       : "Gr\xfc\xdf" "e";
-      const QString path = dir.filePath(QString::fromLatin1(c.file));
-      WriteFile(path, header + Line("\"" + c.name + "<2><STEAM_0:1:5><CT>\" say \"" + message + "\"") +
-                          Line("Server say \"hi\""));
-      MainWindow w;
-      w.show();
-      w.OpenPath(path);
-      auto* list2 = Find<QListView>(&w, "List2");
-      QCOMPARE(Rows(list2), QStringList{c.shown});
-      ClickRow(list2, 0);
-      Find<QLineEdit>(&w, "Text2")->setText(c.typed);
-      QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
-      QCOMPARE(Rows(Find<QListView>(&w, "List1")), c.decoded);
-      QCOMPARE(w.logEncoding(), utf8 ? LogEncoding::Utf8 : LogEncoding::Windows1252);
+      findWord->setText(c.typed);
+      QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
+      QCOMPARE(Rows(resultsList), c.decoded);
+    }
+
+    // Enter in the box under the result list selects the first line holding a form.
+    findWord->clear();
+    QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
+    const QStringList all{zhekaLine, krugerLine, bobLine};
+    QCOMPARE(Rows(resultsList), all);
+    auto* listSearch = Find<QLineEdit>(&w, "findInResultsEdit");
+    for (const Case& c : cases) {
+      listSearch->setText(c.typed);
+      QTest::keyClick(listSearch, Qt::Key_Return);
+      const QModelIndexList selected = resultsList->selectionModel()->selectedRows();
+      const int expected = c.decoded.isEmpty() ? -1 : static_cast<int>(all.indexOf(c.decoded.first()));
+      QCOMPARE(selected.isEmpty() ? -1 : selected.first().row(), expected);
+    }
+
+    // The browser: the word search on Enter, and the preview's.
+    w.OpenLog();
+    quillet::app::LogBrowser* b = w.browser();
+    QVERIFY(b);
+    QVERIFY(b->OpenDirectory(dir.path()));
+    b->Pick(QStringLiteral("mixed.log"));
+    auto* word = Find<QLineEdit>(b, "searchWordEdit");
+    auto* preview = Find<QCheckBox>(b, "previewCheck");
+    auto* answerLabel = Find<QLabel>(b, "wordAnswerLabel");
+    QTest::mouseClick(preview, Qt::LeftButton);  // reads the log
+    for (const Case& c : cases) {
+      const QString answer = c.inChat ? QStringLiteral("Word Exists?: YES") : QStringLiteral("Word Exists?: NO");
+      word->setText(c.typed);
+      QTest::keyClick(word, Qt::Key_Return);
+      QCOMPARE(answerLabel->text(), answer);
+      // A word with the other answer, then the preview with the typed text.
+      word->setText(c.inChat ? QStringLiteral("zzz") : QStringLiteral("Bob"));
+      QTest::keyClick(word, Qt::Key_Return);
+      QVERIFY(answerLabel->text() != answer);
+      word->setText(c.typed);
+      QTest::mouseClick(preview, Qt::LeftButton);
+      QTest::mouseClick(preview, Qt::LeftButton);
+      QCOMPARE(answerLabel->text(), answer);
     }
   }
 

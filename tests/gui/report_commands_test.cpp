@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/report_detail.h"
 #include "app/progress_dialog.h"
 #include "app/report_commands.h"
 #include "app/report_player_info.h"
@@ -106,21 +107,21 @@ class ReportCommandsTest : public QObject {
   // Right after start the log-valid flag is "0": only "Scores Table" runs, over
   // the empty buffer, and its "Close" enables the main window.
   void rightAfterStartOnlyTheScoresTableRuns() {
-    Click(main_, "Command4");
-    Click(main_, "Command5");
-    QVERIFY(!Shown("Form4") && !Shown("Form5"));
+    Click(main_, "amxChatButton");
+    Click(main_, "serverVarsButton");
+    QVERIFY(!Shown("amxChatWindow") && !Shown("serverVarsWindow"));
     QVERIFY(main_->isEnabled());
 
-    Click(main_, "Command8");
-    QPointer<QWidget> form8 = Shown("Form8");
+    Click(main_, "scoresTableButton");
+    QPointer<QWidget> form8 = Shown("scoresWindow");
     QVERIFY(form8);
     QVERIFY(form8->isEnabled());
     QVERIFY(!main_->isEnabled());
-    QVERIFY(!Shown("Form2"));
-    QCOMPARE(Child<QGroupBox>(form8, "Frame1")->title(), QStringLiteral("TEAM CT scored "));
-    QCOMPARE(Child<QGroupBox>(form8, "Frame2")->title(), QStringLiteral("TEAM TERRORIST scored "));
-    QCOMPARE(Child<QListView>(form8, "List1")->model()->rowCount(), 0);
-    QCOMPARE(Child<QListView>(form8, "List2")->model()->rowCount(), 0);
+    QVERIFY(!Shown("progressDialog"));
+    QCOMPARE(Child<QGroupBox>(form8, "ctFrame")->title(), QStringLiteral("TEAM CT scored "));
+    QCOMPARE(Child<QGroupBox>(form8, "terroristFrame")->title(), QStringLiteral("TEAM TERRORIST scored "));
+    QCOMPARE(Child<QListView>(form8, "ctList")->model()->rowCount(), 0);
+    QCOMPARE(Child<QListView>(form8, "terroristList")->model()->rowCount(), 0);
     PressClose(form8);
     QVERIFY(form8.isNull());
     QVERIFY(main_->isEnabled());
@@ -129,23 +130,23 @@ class ReportCommandsTest : public QObject {
   void viewAmxChatAndItsDetail() {
     main_->OpenPath(logPath_);
     QVERIFY(main_->state().logValid);
-    Click(main_, "Command4");
-    QPointer<QWidget> form4 = Shown("Form4");
+    Click(main_, "amxChatButton");
+    QPointer<QWidget> form4 = Shown("amxChatWindow");
     QVERIFY(form4);
     QVERIFY(form4->isEnabled());
     QVERIFY(!main_->isEnabled());
-    QVERIFY(!Shown("Form2"));
+    QVERIFY(!Shown("progressDialog"));
     QCOMPARE(main_->progress().caption(), QString());  // closed: the next scan starts blank
-    auto* list = Child<QListView>(form4, "List1");
+    auto* list = Child<QListView>(form4, "linesList");
     const std::vector<std::string> expected = {"(PLAYER) Adm: check your rates", "(SERVER): admins to voice"};
     QCOMPARE(Rows(list), expected);
 
     DoubleClickRow(list, 0);
-    QPointer<QWidget> form7 = Shown("Form7");
+    QPointer<QWidget> form7 = Shown("lineDetailWindow");
     QVERIFY(form7);
-    QCOMPARE(Child<QLabel>(form7, "Label1")->text(), QStringLiteral("<  (PLAYER) Adm  >"));
-    QCOMPARE(Child<QPlainTextEdit>(form7, "Text1")->toPlainText(), QStringLiteral("check your rates"));
-    QCOMPARE(Child<QLabel>(form7, "Label2")->text(), QStringLiteral("4"));
+    QCOMPARE(Child<QLabel>(form7, "headingLabel")->text(), QStringLiteral("<  (PLAYER) Adm  >"));
+    QCOMPARE(Child<QPlainTextEdit>(form7, "messageText")->toPlainText(), QStringLiteral("check your rates"));
+    QCOMPARE(qobject_cast<quillet::app::DetailWindow*>(form7)->opener(), Shown("amxChatWindow"));
     QVERIFY(!form4->isEnabled());
     PressClose(form7);
     QVERIFY(form7.isNull());
@@ -157,19 +158,19 @@ class ReportCommandsTest : public QObject {
     QVERIFY(main_->isEnabled());
 
     // Run again: a new window with the list scanned anew.
-    Click(main_, "Command4");
-    QCOMPARE(CountShown("Form4"), 1);
-    QCOMPARE(Rows(Child<QListView>(Shown("Form4"), "List1")), expected);
+    Click(main_, "amxChatButton");
+    QCOMPARE(CountShown("amxChatWindow"), 1);
+    QCOMPARE(Rows(Child<QListView>(Shown("amxChatWindow"), "linesList")), expected);
   }
 
   void serverVarsFromItsButton() {
     main_->OpenPath(logPath_);
-    Click(main_, "Command5");
-    QPointer<QWidget> form5 = Shown("Form5");
+    Click(main_, "serverVarsButton");
+    QPointer<QWidget> form5 = Shown("serverVarsWindow");
     QVERIFY(form5);
-    QCOMPARE(Child<QLabel>(form5, "Label1")->text(), QStringLiteral("<  SERVER  VARS >"));
+    QCOMPARE(Child<QLabel>(form5, "headingLabel")->text(), QStringLiteral("<  SERVER  VARS >"));
     const std::vector<std::string> expected = {"mp_timelimit = 30", "mp_friendlyfire = 0"};
-    QCOMPARE(Rows(Child<QListView>(form5, "List1")), expected);
+    QCOMPARE(Rows(Child<QListView>(form5, "linesList")), expected);
     QVERIFY(!main_->isEnabled());
     PressClose(form5);
     QVERIFY(main_->isEnabled());
@@ -177,14 +178,14 @@ class ReportCommandsTest : public QObject {
 
   void scoresTableOfALoadedLog() {
     main_->OpenPath(logPath_);
-    Click(main_, "Command8");
-    QWidget* form8 = Shown("Form8");
+    Click(main_, "scoresTableButton");
+    QWidget* form8 = Shown("scoresWindow");
     QVERIFY(form8);
-    QCOMPARE(Child<QGroupBox>(form8, "Frame1")->title(), QStringLiteral("Team CT scored 12 "));
-    QCOMPARE(Child<QGroupBox>(form8, "Frame2")->title(), QStringLiteral("Team TERRORIST scored 9 "));
-    QCOMPARE(Rows(Child<QListView>(form8, "List1")), std::vector<std::string>{"Alpha    1/1"});
+    QCOMPARE(Child<QGroupBox>(form8, "ctFrame")->title(), QStringLiteral("Team CT scored 12 "));
+    QCOMPARE(Child<QGroupBox>(form8, "terroristFrame")->title(), QStringLiteral("Team TERRORIST scored 9 "));
+    QCOMPARE(Rows(Child<QListView>(form8, "ctList")), std::vector<std::string>{"Alpha    1/1"});
     const std::vector<std::string> terrorists = {"Adm    0/0", "Bravo    1/1", "Console    0/0"};
-    QCOMPARE(Rows(Child<QListView>(form8, "List2")), terrorists);
+    QCOMPARE(Rows(Child<QListView>(form8, "terroristList")), terrorists);
     PressClose(form8);
     QVERIFY(main_->isEnabled());
   }
@@ -193,20 +194,20 @@ class ReportCommandsTest : public QObject {
   // names reached through renames join the player list and stay there.
   void playerInfoFromADoubleClick() {
     main_->OpenPath(logPath_);
-    auto* list2 = Child<QListView>(main_, "List2");
+    auto* list2 = Child<QListView>(main_, "playersList");
     // The new name of the rename never starts a line: the player finder
     // does not list it.
     const std::vector<std::string> found = {"Adm", "Alpha", "Bravo", "Console"};
     QCOMPARE(Rows(list2), found);
     DoubleClickRow(list2, RowOf(list2, QStringLiteral("Bravo")));
-    QPointer<QWidget> form6 = Shown("Form6");
+    QPointer<QWidget> form6 = Shown("playerInfoWindow");
     QVERIFY(form6);
     QVERIFY(form6->isEnabled());
     QVERIFY(!main_->isEnabled());
-    QCOMPARE(Child<QLabel>(form6, "Label1")->text(), QStringLiteral("<  PLAYER INFO  >"));
-    QCOMPARE(Child<QLabel>(form6, "Label2_0")->text(), QStringLiteral("Names:  \" Bravo \" ,  \" Brave \" , "));
-    QCOMPARE(Child<QLabel>(form6, "Label2_3")->text(), QStringLiteral("Frags: 1/1"));
-    QCOMPARE(Rows(Child<QListView>(form6, "List5")), std::vector<std::string>{"Alpha"});
+    QCOMPARE(Child<QLabel>(form6, "headingLabel")->text(), QStringLiteral("<  PLAYER INFO  >"));
+    QCOMPARE(Child<QLabel>(form6, "namesLabel")->text(), QStringLiteral("Names:  \" Bravo \" ,  \" Brave \" , "));
+    QCOMPARE(Child<QLabel>(form6, "fragsLabel")->text(), QStringLiteral("Frags: 1/1"));
+    QCOMPARE(Rows(Child<QListView>(form6, "victimsList")), std::vector<std::string>{"Alpha"});
     const std::vector<std::string> players = {"Adm", "Alpha", "Brave", "Bravo", "Console"};
     QCOMPARE(Rows(list2), players);
     // The double-clicked player is still the selected and current item, in
@@ -226,8 +227,8 @@ class ReportCommandsTest : public QObject {
   void playerListDoubleClickNeedsAValidLog() {
     main_->state().players.Add("Alpha");
     main_->RefreshFromState();
-    DoubleClickRow(Child<QListView>(main_, "List2"), 0);
-    QVERIFY(!Shown("Form6"));
+    DoubleClickRow(Child<QListView>(main_, "playersList"), 0);
+    QVERIFY(!Shown("playerInfoWindow"));
     QVERIFY(main_->isEnabled());
   }
 
@@ -238,19 +239,19 @@ class ReportCommandsTest : public QObject {
     // No selected line: nothing opens.
     QVERIFY(ShowResultDetail(*main_, -1) == nullptr);
     QVERIFY(ShowPlayerInfo(*main_, -1) == nullptr);
-    QVERIFY(!Shown("Form7") && !Shown("Form6"));
+    QVERIFY(!Shown("lineDetailWindow") && !Shown("playerInfoWindow"));
     QVERIFY(main_->isEnabled());
 
-    Child<QListView>(main_, "List2")->selectAll();
-    Click(main_, "Command3");
-    auto* list1 = Child<QListView>(main_, "List1");
+    Child<QListView>(main_, "playersList")->selectAll();
+    Click(main_, "decodeChatButton");
+    auto* list1 = Child<QListView>(main_, "resultsList");
     const int row = RowOf(list1, QStringLiteral("(T) Bravo say_team: rush b"));
     DoubleClickRow(list1, row);
-    QPointer<QWidget> form7 = Shown("Form7");
+    QPointer<QWidget> form7 = Shown("lineDetailWindow");
     QVERIFY(form7);
-    QCOMPARE(Child<QLabel>(form7, "Label1")->text(), QStringLiteral("<  (T) Bravo say_team:  >"));
-    QCOMPARE(Child<QPlainTextEdit>(form7, "Text1")->toPlainText(), QStringLiteral("rush b"));
-    QCOMPARE(Child<QLabel>(form7, "Label2")->text(), QStringLiteral("1"));
+    QCOMPARE(Child<QLabel>(form7, "headingLabel")->text(), QStringLiteral("<  (T) Bravo say_team:  >"));
+    QCOMPARE(Child<QPlainTextEdit>(form7, "messageText")->toPlainText(), QStringLiteral("rush b"));
+    QCOMPARE(qobject_cast<quillet::app::DetailWindow*>(form7)->opener(), static_cast<QWidget*>(main_));
     QVERIFY(!main_->isEnabled());
     PressClose(form7);
     QVERIFY(form7.isNull());
@@ -270,17 +271,17 @@ class ReportCommandsTest : public QObject {
 
     int shows = 0;
     main_->progress().setShowHook([&shows](ProgressDialog& d) {
-      if (++shows == 3) QTest::mouseClick(Child<QPushButton>(&d, "Command1"), Qt::LeftButton);
+      if (++shows == 3) QTest::mouseClick(Child<QPushButton>(&d, "cancelButton"), Qt::LeftButton);
     });
-    Click(main_, "Command5");
+    Click(main_, "serverVarsButton");
     main_->progress().setShowHook(nullptr);
-    QWidget* form5 = Shown("Form5");
+    QWidget* form5 = Shown("serverVarsWindow");
     QVERIFY(form5);
     QVERIFY(form5->isEnabled());
     QVERIFY(!main_->isEnabled());
-    QVERIFY(!Shown("Form2"));
+    QVERIFY(!Shown("progressDialog"));
     const std::vector<std::string> expected = {"v0 = 1", "v1 = 1", "v2 = 1", "v3 = 1"};
-    QCOMPARE(Rows(Child<QListView>(form5, "List1")), expected);
+    QCOMPARE(Rows(Child<QListView>(form5, "linesList")), expected);
     PressClose(form5);
     QVERIFY(main_->isEnabled());
   }
@@ -292,32 +293,32 @@ class ReportCommandsTest : public QObject {
     main_->OpenPath(sample);
     QVERIFY(main_->state().logValid);
 
-    Click(main_, "Command4");
-    QCOMPARE(JoinedRows(Child<QListView>(Shown("Form4"), "List1")), RunCli({"amx-chat", sample}));
-    PressClose(Shown("Form4"));
+    Click(main_, "amxChatButton");
+    QCOMPARE(JoinedRows(Child<QListView>(Shown("amxChatWindow"), "linesList")), RunCli({"amx-chat", sample}));
+    PressClose(Shown("amxChatWindow"));
 
-    Click(main_, "Command5");
-    QCOMPARE(JoinedRows(Child<QListView>(Shown("Form5"), "List1")), RunCli({"cvars", sample}));
-    PressClose(Shown("Form5"));
+    Click(main_, "serverVarsButton");
+    QCOMPARE(JoinedRows(Child<QListView>(Shown("serverVarsWindow"), "linesList")), RunCli({"cvars", sample}));
+    PressClose(Shown("serverVarsWindow"));
 
-    Click(main_, "Command8");
-    QWidget* form8 = Shown("Form8");
-    const QByteArray scores = Child<QGroupBox>(form8, "Frame1")->title().toUtf8() + '\n' +
-                              JoinedRows(Child<QListView>(form8, "List1"), "\t") +
-                              Child<QGroupBox>(form8, "Frame2")->title().toUtf8() + '\n' +
-                              JoinedRows(Child<QListView>(form8, "List2"), "\t");
+    Click(main_, "scoresTableButton");
+    QWidget* form8 = Shown("scoresWindow");
+    const QByteArray scores = Child<QGroupBox>(form8, "ctFrame")->title().toUtf8() + '\n' +
+                              JoinedRows(Child<QListView>(form8, "ctList"), "\t") +
+                              Child<QGroupBox>(form8, "terroristFrame")->title().toUtf8() + '\n' +
+                              JoinedRows(Child<QListView>(form8, "terroristList"), "\t");
     QCOMPARE(scores, RunCli({"scores", sample}));
     PressClose(form8);
 
     for (const QString& name : {QStringLiteral("Bob"), QStringLiteral("Nadia")}) {
-      auto* list2 = Child<QListView>(main_, "List2");
+      auto* list2 = Child<QListView>(main_, "playersList");
       DoubleClickRow(list2, RowOf(list2, name));
-      auto* form6 = qobject_cast<PlayerInfoWindow*>(Shown("Form6"));
+      auto* form6 = qobject_cast<PlayerInfoWindow*>(Shown("playerInfoWindow"));
       QVERIFY(form6);
       QByteArray info;
-      for (int i = 0; i < 6; ++i) info += form6->label2(i)->text().toUtf8() + '\n';
-      info += Child<QPlainTextEdit>(form6, "Text1")->toPlainText().toUtf8() + '\n';
-      info += JoinedRows(Child<QListView>(form6, "List5"), "\t");
+      for (const QLabel* caption : form6->captions()) info += caption->text().toUtf8() + '\n';
+      info += Child<QPlainTextEdit>(form6, "weaponsText")->toPlainText().toUtf8() + '\n';
+      info += JoinedRows(Child<QListView>(form6, "victimsList"), "\t");
       QCOMPARE(info, RunCli({"player-info", sample, name}));
       PressClose(form6);
     }

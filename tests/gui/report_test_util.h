@@ -40,7 +40,7 @@ inline void Click(QWidget* w, const char* button) {
 
 // "Close" of a report window; the window is gone afterwards.
 inline void PressClose(QWidget* w) {
-  Click(w, "Command1");
+  Click(w, "closeButton");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -20,6 +22,7 @@
 #include "app/report_player_info.h"
 #include "app/report_scores.h"
 #include "app/report_server_vars.h"
+#include "app/text_codec.h"
 #include "app/window_kit.h"
 #include "text/player_list.h"
 #include "exec/progress.h"
@@ -61,7 +64,7 @@ class StepProgress : public Progress {
 
 DetailWindow* OpenDetail() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == QStringLiteral("Form7") && w->isVisible()) return qobject_cast<DetailWindow*>(w);
+    if (w->objectName() == QStringLiteral("lineDetailWindow") && w->isVisible()) return qobject_cast<DetailWindow*>(w);
   }
   return nullptr;
 }
@@ -91,10 +94,10 @@ class ReportWindowsTest : public QObject {
     QTest::addColumn<QString>("heading");
     QTest::addColumn<int>("widthTwips");
     QTest::addColumn<int>("heightTwips");
-    QTest::newRow("amx chat") << "Form4" << "<  AMX  CHAT  >" << 8910 << 8145;
-    QTest::newRow("server vars") << "Form5" << "<  SERVER  VARS >" << 8835 << 8100;
-    QTest::newRow("player info") << "Form6" << "<  PLAYER INFO  >" << 4995 << 5820;
-    QTest::newRow("scores") << "Form8" << QString() << 9015 << 9060;
+    QTest::newRow("amx chat") << "amxChatWindow" << "<  AMX  CHAT  >" << 8910 << 8145;
+    QTest::newRow("server vars") << "serverVarsWindow" << "<  SERVER  VARS >" << 8835 << 8100;
+    QTest::newRow("player info") << "playerInfoWindow" << "<  PLAYER INFO  >" << 4995 << 5820;
+    QTest::newRow("scores") << "scoresWindow" << QString() << 9015 << 9060;
   }
   void windowsAreFixedAndCentred() {
     QFETCH(QString, form);
@@ -102,10 +105,10 @@ class ReportWindowsTest : public QObject {
     QFETCH(int, widthTwips);
     QFETCH(int, heightTwips);
     ReportWindow* w = nullptr;
-    if (form == "Form4") w = new AmxChatWindow;
-    if (form == "Form5") w = new ServerVarsWindow;
-    if (form == "Form6") w = new PlayerInfoWindow;
-    if (form == "Form8") w = new ScoresWindow;
+    if (form == "amxChatWindow") w = new AmxChatWindow;
+    if (form == "serverVarsWindow") w = new ServerVarsWindow;
+    if (form == "playerInfoWindow") w = new PlayerInfoWindow;
+    if (form == "scoresWindow") w = new ScoresWindow;
     QVERIFY(w != nullptr);
     w->show();
     QCOMPARE(w->objectName(), form);
@@ -114,9 +117,9 @@ class ReportWindowsTest : public QObject {
     QCOMPARE(w->size(), QSize(Px(widthTwips), Px(heightTwips)));
     QCOMPARE(w->minimumSize(), w->maximumSize());
     QCOMPARE(w->frameGeometry().center(), w->screen()->availableGeometry().center());
-    QCOMPARE(Child<QPushButton>(w, "Command1")->text(), QStringLiteral("Close"));
+    QCOMPARE(Child<QPushButton>(w, "closeButton")->text(), QStringLiteral("Close"));
     if (!heading.isEmpty()) {
-      auto* label1 = Child<QLabel>(w, "Label1");
+      auto* label1 = Child<QLabel>(w, "headingLabel");
       QCOMPARE(label1->text(), heading);
       QCOMPARE(label1->alignment(), Qt::AlignCenter);
       QCOMPARE(label1->frameShape(), QFrame::Box);
@@ -138,7 +141,7 @@ class ReportWindowsTest : public QObject {
     QVERIFY(w->isEnabled());
     const std::vector<std::string> expected = {"(PLAYER) Adm: check your rates", "(SERVER): admins to voice",
                                                "(PLAYER) Adm: "};
-    QCOMPARE(Rows(Child<QListView>(w, "List1")), expected);
+    QCOMPARE(Rows(Child<QListView>(w, "linesList")), expected);
     QCOMPARE(progress.last_, std::string("Decodif. amx_chat 0"));
     QCOMPARE(progress.maximum_, static_cast<double>(kAmxLog.size()));
     QCOMPARE(progress.ends_, 1L);
@@ -185,7 +188,7 @@ class ReportWindowsTest : public QObject {
     w->show();
     int shows = 0;
     dialog.setShowHook([&](ProgressDialog& d) {
-      if (++shows == 5) QTest::mouseClick(Child<QPushButton>(&d, "Command1"), Qt::LeftButton);
+      if (++shows == 5) QTest::mouseClick(Child<QPushButton>(&d, "cancelButton"), Qt::LeftButton);
     });
     dialog.Prepare(&mainWindow, w, ProgressDialog::EndKind::Close);
     w->Run(LogView(log), dialog);
@@ -229,11 +232,11 @@ class ReportWindowsTest : public QObject {
     StepProgress progress;
     w->Run(LogView(log), players, progress);
     QVERIFY(w->isEnabled());
-    QCOMPARE(Child<QGroupBox>(w, "Frame1")->title(), QStringLiteral("Team CT scored 12 "));
-    QCOMPARE(Child<QGroupBox>(w, "Frame2")->title(), QStringLiteral("Team TERRORIST scored 9 "));
-    QCOMPARE(Rows(Child<QListView>(w, "List1")), std::vector<std::string>{"Alpha    1/0"});
+    QCOMPARE(Child<QGroupBox>(w, "ctFrame")->title(), QStringLiteral("Team CT scored 12 "));
+    QCOMPARE(Child<QGroupBox>(w, "terroristFrame")->title(), QStringLiteral("Team TERRORIST scored 9 "));
+    QCOMPARE(Rows(Child<QListView>(w, "ctList")), std::vector<std::string>{"Alpha    1/0"});
     const std::vector<std::string> terrorists = {"Bravo    -1/1", "Charlie    -1/2"};
-    QCOMPARE(Rows(Child<QListView>(w, "List2")), terrorists);
+    QCOMPARE(Rows(Child<QListView>(w, "terroristList")), terrorists);
   }
 
   void scoresOnAnEmptyBufferKeepTheDesignCaptions() {
@@ -245,10 +248,10 @@ class ReportWindowsTest : public QObject {
     QVERIFY(w->isEnabled());
     QCOMPARE(progress.maximum_, 0.0);
     QCOMPARE(progress.ends_, 1L);
-    QCOMPARE(Child<QGroupBox>(w, "Frame1")->title(), QStringLiteral("TEAM CT scored "));
-    QCOMPARE(Child<QGroupBox>(w, "Frame2")->title(), QStringLiteral("TEAM TERRORIST scored "));
-    QCOMPARE(Child<QListView>(w, "List1")->model()->rowCount(), 0);
-    QCOMPARE(Child<QListView>(w, "List2")->model()->rowCount(), 0);
+    QCOMPARE(Child<QGroupBox>(w, "ctFrame")->title(), QStringLiteral("TEAM CT scored "));
+    QCOMPARE(Child<QGroupBox>(w, "terroristFrame")->title(), QStringLiteral("TEAM TERRORIST scored "));
+    QCOMPARE(Child<QListView>(w, "ctList")->model()->rowCount(), 0);
+    QCOMPARE(Child<QListView>(w, "terroristList")->model()->rowCount(), 0);
   }
 
   void playerInfoShowsTheDossier() {
@@ -270,18 +273,58 @@ class ReportWindowsTest : public QObject {
     w->Run(LogView(log), players, "Player", progress);
     QVERIFY(disabledDuringScan);
     QVERIFY(w->isEnabled());
-    QCOMPARE(Child<QLabel>(w, "Label2_0")->text(), QStringLiteral("Name:  \" Player \" , "));
-    QCOMPARE(Child<QLabel>(w, "Label2_1")->text(), QStringLiteral("ID: <12>"));
-    QCOMPARE(Child<QLabel>(w, "Label2_2")->text(), QStringLiteral("IP: 192.0.2.10:27005"));
-    QCOMPARE(Child<QLabel>(w, "Label2_3")->text(), QStringLiteral("Frags: 1/1"));
-    QCOMPARE(Child<QLabel>(w, "Label2_4")->text(), QStringLiteral("Efficiency: 53 %"));
-    QCOMPARE(Child<QLabel>(w, "Label2_5")->text(), QStringLiteral("Last Action: Killed by Other"));
-    QCOMPARE(Child<QPlainTextEdit>(w, "Text1")->toPlainText(), QStringLiteral(" \" ak47 \" ,  \" usp \" , "));
-    QCOMPARE(Rows(Child<QListView>(w, "List5")), std::vector<std::string>{"Other"});
+    QCOMPARE(Child<QLabel>(w, "namesLabel")->text(), QStringLiteral("Name:  \" Player \" , "));
+    QCOMPARE(Child<QLabel>(w, "idsLabel")->text(), QStringLiteral("ID: <12>"));
+    QCOMPARE(Child<QLabel>(w, "addressLabel")->text(), QStringLiteral("IP: 192.0.2.10:27005"));
+    QCOMPARE(Child<QLabel>(w, "fragsLabel")->text(), QStringLiteral("Frags: 1/1"));
+    QCOMPARE(Child<QLabel>(w, "efficiencyLabel")->text(), QStringLiteral("Efficiency: 53 %"));
+    QCOMPARE(Child<QLabel>(w, "lastActionLabel")->text(), QStringLiteral("Last Action: Killed by Other"));
+    QCOMPARE(Child<QPlainTextEdit>(w, "weaponsText")->toPlainText(), QStringLiteral(" \" ak47 \" ,  \" usp \" , "));
+    QCOMPARE(Rows(Child<QListView>(w, "victimsList")), std::vector<std::string>{"Other"});
     QCOMPARE(progress.last_, std::string("Analizing Info.0"));
-    // The collections behind the captions are hidden lists.
-    QVERIFY(!Child<QListView>(w, "List1")->isVisible());
-    QCOMPARE(Rows(Child<QListView>(w, "List1")), std::vector<std::string>{"Player"});
+    // The collections behind the captions.
+    QCOMPARE(w->events().names, std::vector<std::string>{"Player"});
+  }
+
+  // A player renamed many times, with a new user id each time: every name and
+  // id is in its caption exactly as built, the captions wrap and can be
+  // selected, and the area that holds them scrolls to the last of them.
+  void playerInfoShowsEveryNameAndId() {
+    std::string log = kHeader;
+    std::string name = "Player";
+    for (int i = 1; i <= 20; ++i) {
+      const std::string next = "Renamed number " + std::to_string(i);
+      const std::string id = std::to_string(100 + i);
+      log += Line("16:41:00", "\"" + name + "<" + id + "><STEAM_0:0:5><CT>\" changed name to \"" + next + "\"");
+      name = next;
+    }
+    PlayerList players;
+    players.Add("Player");
+    auto* w = new PlayerInfoWindow;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    StepProgress progress;
+    w->Run(LogView(log), players, "Player", progress);
+    const PlayerInfoCaptions built = MakePlayerInfoCaptions(w->events());
+    QVERIFY(w->events().names.size() >= 20);
+    for (std::size_t i = 0; i < built.label2.size(); ++i) {
+      QLabel* caption = w->captions()[i];
+      QCOMPARE(caption->text(), DisplayText(built.label2[i]));
+      QVERIFY(caption->wordWrap());
+      QVERIFY(caption->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+    QCOMPARE(Child<QLabel>(w, "weaponsLabel")->text(), QStringLiteral("Weapons Used:"));
+    QCoreApplication::processEvents();
+    auto* area = Child<QScrollArea>(w, "captionsArea");
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    // The last id is inside the area's widget: scrolled to the end, it shows.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QLabel* ids = Child<QLabel>(w, "idsLabel");
+    QVERIFY(ids->text().contains(QStringLiteral("<120>")));
+    const QRect idsInArea(ids->mapTo(area->viewport(), QPoint(0, 0)), ids->size());
+    QVERIFY(idsInArea.bottom() >= 0);
+    QVERIFY(area->widget()->height() >= ids->geometry().bottom());
+    PressClose(w);
   }
 
   void playerInfoCancelledAtOnceShowsTheStart() {
@@ -299,11 +342,11 @@ class ReportWindowsTest : public QObject {
     progress.cancelAfterShows_ = 0;
     w->Run(LogView(log), players, "Player", progress);
     QVERIFY(w->isEnabled());
-    QCOMPARE(Child<QLabel>(w, "Label2_0")->text(), QStringLiteral("Name:  \" Player \" , "));
-    QCOMPARE(Child<QLabel>(w, "Label2_1")->text(), QStringLiteral("IDs:"));
-    QCOMPARE(Child<QLabel>(w, "Label2_2")->text(), QStringLiteral("IP: Not Found !"));
-    QCOMPARE(Child<QLabel>(w, "Label2_3")->text(), QStringLiteral("Frags: 0/0"));
-    QCOMPARE(Child<QLabel>(w, "Label2_4")->text(), QStringLiteral("Efficiency:"));
+    QCOMPARE(Child<QLabel>(w, "namesLabel")->text(), QStringLiteral("Name:  \" Player \" , "));
+    QCOMPARE(Child<QLabel>(w, "idsLabel")->text(), QStringLiteral("IDs:"));
+    QCOMPARE(Child<QLabel>(w, "addressLabel")->text(), QStringLiteral("IP: Not Found !"));
+    QCOMPARE(Child<QLabel>(w, "fragsLabel")->text(), QStringLiteral("Frags: 0/0"));
+    QCOMPARE(Child<QLabel>(w, "efficiencyLabel")->text(), QStringLiteral("Efficiency:"));
   }
 
   // The worked examples of the detail split, from the main window's result
@@ -331,14 +374,13 @@ class ReportWindowsTest : public QObject {
     QPointer<DetailWindow> d = DetailWindow::OpenForResultLine(line.toStdString(), &mainWindow);
     QVERIFY(d);
     QVERIFY(d->isVisible() && d->isEnabled());
-    QCOMPARE(d->objectName(), QStringLiteral("Form7"));
+    QCOMPARE(d->objectName(), QStringLiteral("lineDetailWindow"));
     QCOMPARE(d->size(), QSize(Px(6765), Px(2430)));
-    QCOMPARE(Child<QLabel>(d, "Label1")->text(), heading);
-    auto* text1 = Child<QPlainTextEdit>(d, "Text1");
+    QCOMPARE(Child<QLabel>(d, "headingLabel")->text(), heading);
+    auto* text1 = Child<QPlainTextEdit>(d, "messageText");
     QCOMPARE(text1->toPlainText(), text);
     QVERIFY(text1->isReadOnly());
-    QCOMPARE(d->openerFlag(), QStringLiteral("1"));
-    QVERIFY(!Child<QLabel>(d, "Label2")->isVisible());
+    QCOMPARE(d->opener(), &mainWindow);
     QVERIFY(!mainWindow.isEnabled());
     PressClose(d);
     QVERIFY(d.isNull());
@@ -354,12 +396,12 @@ class ReportWindowsTest : public QObject {
     QVERIFY(OpenDetail() == nullptr);
   }
 
-  // A double click in the AMX chat list opens the detail over Form4 (flag
-  // "4"); its "Close" enables Form4, not the main window.
+  // A double click in the AMX chat list opens the detail over the AMX chat
+  // window; its "Close" enables that window, not the main window.
   void detailFromTheAmxChatWindow() {
     QWidget mainWindow;
     mainWindow.show();
-    mainWindow.setEnabled(false);  // as while Form4 is open
+    mainWindow.setEnabled(false);  // as while the AMX chat window is open
     auto* w = new AmxChatWindow;
     w->show();
     StepProgress progress;
@@ -367,9 +409,9 @@ class ReportWindowsTest : public QObject {
     DoubleClickRow(w->list(), 1);
     QPointer<DetailWindow> d = OpenDetail();
     QVERIFY(d);
-    QCOMPARE(Child<QLabel>(d, "Label1")->text(), QStringLiteral("<  (SERVER)  >"));
-    QCOMPARE(Child<QPlainTextEdit>(d, "Text1")->toPlainText(), QStringLiteral("admins to voice"));
-    QCOMPARE(d->openerFlag(), QStringLiteral("4"));
+    QCOMPARE(Child<QLabel>(d, "headingLabel")->text(), QStringLiteral("<  (SERVER)  >"));
+    QCOMPARE(Child<QPlainTextEdit>(d, "messageText")->toPlainText(), QStringLiteral("admins to voice"));
+    QCOMPARE(d->opener(), static_cast<QWidget*>(w));
     QVERIFY(!w->isEnabled());
     PressClose(d);
     QVERIFY(d.isNull());
@@ -379,8 +421,8 @@ class ReportWindowsTest : public QObject {
     DoubleClickRow(w->list(), 0);
     d = OpenDetail();
     QVERIFY(d);
-    QCOMPARE(Child<QLabel>(d, "Label1")->text(), QStringLiteral("<  (PLAYER) Adm  >"));
-    QCOMPARE(Child<QPlainTextEdit>(d, "Text1")->toPlainText(), QStringLiteral("check your rates"));
+    QCOMPARE(Child<QLabel>(d, "headingLabel")->text(), QStringLiteral("<  (PLAYER) Adm  >"));
+    QCOMPARE(Child<QPlainTextEdit>(d, "messageText")->toPlainText(), QStringLiteral("check your rates"));
     PressClose(d);
   }
 

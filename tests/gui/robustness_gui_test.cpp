@@ -160,7 +160,7 @@ std::vector<OddLog> OddLogs() {
   };
 }
 
-const char* const kSummaryLabels[3] = {"Label1_0", "Label1_1", "Label1_2"};
+const char* const kSummaryLabels[3] = {"logNameLabel", "logDateLabel", "logStartLabel"};
 
 }  // namespace
 
@@ -175,7 +175,7 @@ class RobustnessGuiTest : public QObject {
   // "Open Log" from the main window, the browser on the scratch folder.
   LogBrowser* Open(MainWindow& w) {
     QDir::setCurrent(dir_.path());
-    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
     LogBrowser* b = w.browser();
     if (b && !QTest::qWaitForWindowExposed(b)) return nullptr;
     return b;
@@ -185,11 +185,11 @@ class RobustnessGuiTest : public QObject {
   void OpenThroughBrowser(MainWindow& w, const QString& name) {
     LogBrowser* b = Open(w);
     QVERIFY(b);
-    auto* file1 = desktop_test::Find<QListWidget>(b, "File1");
+    auto* file1 = desktop_test::Find<QListWidget>(b, "filesList");
     const int row = desktop_test::RowOf(file1, name);
     QVERIFY2(row >= 0, qPrintable(name));
     desktop_test::ClickRow(file1, row);
-    QTest::mouseClick(desktop_test::Find<QPushButton>(b, "Command1_1"), Qt::LeftButton);
+    QTest::mouseClick(desktop_test::Find<QPushButton>(b, "okButton"), Qt::LeftButton);
     QVERIFY(w.browser() == nullptr);
     QVERIFY(w.isEnabled());
   }
@@ -333,38 +333,38 @@ class RobustnessGuiTest : public QObject {
     LogBrowser* b = Open(w);
     QVERIFY(b);
     QVERIFY(!w.isEnabled());
-    if (preview) QTest::mouseClick(desktop_test::Find<QCheckBox>(b, "Check1"), Qt::LeftButton);
-    auto* file1 = desktop_test::Find<QListWidget>(b, "File1");
+    if (preview) QTest::mouseClick(desktop_test::Find<QCheckBox>(b, "previewCheck"), Qt::LeftButton);
+    auto* file1 = desktop_test::Find<QListWidget>(b, "filesList");
     const int row = desktop_test::RowOf(file1, name);
     QVERIFY2(row >= 0, "the browser lists the file");
     Apply(static_cast<Change>(beforePick), path);
 
     desktop_test::ClickRow(file1, row);
     QCOMPARE(boxes.Take(), pickBoxes);
-    QCOMPARE(Text(b, "Label5_0"), "Size: " + size);
+    QCOMPARE(Text(b, "sizeLabel"), "Size: " + size);
     QStringList shownSummary;
     for (const char* label : kSummaryLabels) shownSummary << Text(b, label);
     QCOMPARE(shownSummary, summary);
     QVERIFY(b->isEnabled());
     if (preview) {
-      QCOMPARE(Text(b, "Label5_1"), QStringLiteral("Characters: %1").arg(w.state().Buffer().size()));
+      QCOMPARE(Text(b, "charactersLabel"), QStringLiteral("Characters: %1").arg(w.state().Buffer().size()));
       QCOMPARE(w.state().Buffer().size(), static_cast<std::size_t>(QFileInfo(path).isFile() ? bytes.size() : 0));
     } else {
       QVERIFY(w.state().Buffer().empty());
     }
 
     Apply(static_cast<Change>(beforeOk), path);
-    QTest::mouseClick(desktop_test::Find<QPushButton>(b, "Command1_1"), Qt::LeftButton);
+    QTest::mouseClick(desktop_test::Find<QPushButton>(b, "okButton"), Qt::LeftButton);
     QCOMPARE(boxes.Take(), okBoxes);
     QVERIFY(w.browser() == nullptr);
     QVERIFY(w.isEnabled());
     QVERIFY(!w.progress().isVisible());
-    QCOMPARE(Text(&w, "Label8"), valid ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(w.state().logValid, valid);
-    QCOMPARE(Text(&w, "Label1"), valid ? QStringLiteral("Date: 10/18/2007") : QStringLiteral("Date:"));
-    QCOMPARE(Text(&w, "Label2"), valid ? QStringLiteral("Time: 16:40:12") : QStringLiteral("Time:"));
+    QCOMPARE(w.state().logValid, valid);
+    QCOMPARE(Text(&w, "dateLabel"), valid ? QStringLiteral("Date: 10/18/2007") : QStringLiteral("Date:"));
+    QCOMPARE(Text(&w, "timeLabel"), valid ? QStringLiteral("Time: 16:40:12") : QStringLiteral("Time:"));
     QStringList listed;
-    for (const std::string& p : quillet::test::Rows(desktop_test::Find<QListView>(&w, "List2"))) {
+    for (const std::string& p : quillet::test::Rows(desktop_test::Find<QListView>(&w, "playersList"))) {
       listed << QString::fromStdString(p);
     }
     QCOMPARE(listed, players);
@@ -372,7 +372,7 @@ class RobustnessGuiTest : public QObject {
     // The window goes on working: the next opening can be cancelled.
     b = Open(w);
     QVERIFY(b);
-    QTest::mouseClick(desktop_test::Find<QPushButton>(b, "Command1_0"), Qt::LeftButton);
+    QTest::mouseClick(desktop_test::Find<QPushButton>(b, "cancelButton"), Qt::LeftButton);
     QVERIFY(w.isEnabled());
     QCOMPARE(boxes.Take(), QStringList());
     Apply(Change::Remove, path);
@@ -408,8 +408,8 @@ class RobustnessGuiTest : public QObject {
     boxes.Take();  // a header further on is told at the pick
     QVERIFY(w.state().logValid);
     QCOMPARE(w.state().Buffer().size(), static_cast<std::size_t>(bytes.size()));
-    auto* list1 = desktop_test::Find<QListView>(&w, "List1");
-    auto* list2 = desktop_test::Find<QListView>(&w, "List2");
+    auto* list1 = desktop_test::Find<QListView>(&w, "resultsList");
+    auto* list2 = desktop_test::Find<QListView>(&w, "playersList");
     QCOMPARE(list2->model()->rowCount() > 0, hasPlayers);
 
     // A report window: shown by its command, closed by its "Close".
@@ -428,10 +428,10 @@ class RobustnessGuiTest : public QObject {
     auto eachDetail = [&](QListView* list, QWidget* owner) {
       for (int row = 0; row < list->model()->rowCount(); ++row) {
         quillet::test::DoubleClickRow(list, row);
-        QPointer<QWidget> detail = Shown("Form7");
+        QPointer<QWidget> detail = Shown("lineDetailWindow");
         if (detail) {
           QVERIFY(!owner->isEnabled());
-          const QString message = quillet::test::Child<QPlainTextEdit>(detail, "Text1")->toPlainText();
+          const QString message = quillet::test::Child<QPlainTextEdit>(detail, "messageText")->toPlainText();
           QVERIFY(list->model()->index(row, 0).data().toString().endsWith(message));
           PressClose(detail);
           QVERIFY(detail.isNull());
@@ -441,24 +441,24 @@ class RobustnessGuiTest : public QObject {
     };
 
     list2->selectAll();
-    Click(&w, "Command3");
+    Click(&w, "decodeChatButton");
     QVERIFY(w.isEnabled());
     QVERIFY(!w.progress().isVisible());
     QCOMPARE(list1->model()->rowCount(), static_cast<int>(w.state().results.size()));
     QCOMPARE(!w.state().results.empty(), hasPlayers);  // each listed player says something
     eachDetail(list1, &w);
 
-    Click(&w, "Command4");
-    if (QWidget* amx = Shown("Form4")) eachDetail(quillet::test::Child<QListView>(amx, "List1"), amx);
-    closeReport("Form4");
-    Click(&w, "Command5");
-    closeReport("Form5");
-    Click(&w, "Command8");
-    closeReport("Form8");
+    Click(&w, "amxChatButton");
+    if (QWidget* amx = Shown("amxChatWindow")) eachDetail(quillet::test::Child<QListView>(amx, "linesList"), amx);
+    closeReport("amxChatWindow");
+    Click(&w, "serverVarsButton");
+    closeReport("serverVarsWindow");
+    Click(&w, "scoresTableButton");
+    closeReport("scoresWindow");
     // Player info may add renamed players to the list: walk it as it grows.
     for (int row = 0; row < list2->model()->rowCount() && row < 8; ++row) {
       quillet::test::DoubleClickRow(list2, row);
-      closeReport("Form6");
+      closeReport("playerInfoWindow");
     }
     QCOMPARE(boxes.Take(), QStringList());
     QVERIFY(w.isEnabled());
@@ -497,18 +497,18 @@ class RobustnessGuiTest : public QObject {
     w.show();
     OpenThroughBrowser(w, QStringLiteral("save.log"));
     if (QTest::currentTestFailed()) return;
-    desktop_test::Find<QListView>(&w, "List2")->selectAll();
-    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
+    desktop_test::Find<QListView>(&w, "playersList")->selectAll();
+    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
     const std::vector<std::string> results = w.state().results;
     QCOMPARE(results.size(), std::size_t{2});
-    auto* list1 = desktop_test::Find<QListView>(&w, "List1");
+    auto* list1 = desktop_test::Find<QListView>(&w, "resultsList");
     const QStringList rows = desktop_test::Rows(list1);
     QCOMPARE(boxes.Take(), QStringList());
 
     const QString path = Path(target);
     const QStringList before = Entries();
     w.setSavePathPrompt([&] { return path; });
-    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     const QStringList shown = boxes.Take();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().startsWith(QStringLiteral("Quillet|")), qPrintable(shown.first()));
@@ -528,7 +528,7 @@ class RobustnessGuiTest : public QObject {
     // The same list then saves where it can.
     const QString good = Path(QStringLiteral("good.log"));
     w.setSavePathPrompt([&] { return good; });
-    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QCOMPARE(boxes.Take(), QStringList());
     QByteArray expected;
     for (const std::string& line : results) expected += QByteArray::fromStdString(line) + "\r\n";
@@ -550,8 +550,8 @@ class RobustnessGuiTest : public QObject {
     w.show();
     OpenThroughBrowser(w, QStringLiteral("replace.log"));
     if (QTest::currentTestFailed()) return;
-    desktop_test::Find<QListView>(&w, "List2")->selectAll();
-    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
+    desktop_test::Find<QListView>(&w, "playersList")->selectAll();
+    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
     QCOMPARE(w.state().results, std::vector<std::string>{"(CT) Bob say: hello"});
 
     const QStringList before = Entries();
@@ -575,7 +575,7 @@ class RobustnessGuiTest : public QObject {
       name->setText(target);
       QTest::keyClick(name, Qt::Key_Return);
     });
-    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(desktop_test::Find<QPushButton>(&w, "saveButton"), Qt::LeftButton);
     QVERIFY(asked);
     QCOMPARE(boxes.Take(), QStringList());
     QCOMPARE(desktop_test::ReadFile(target), QByteArray("(CT) Bob say: hello\r\n"));

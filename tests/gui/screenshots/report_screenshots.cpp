@@ -15,6 +15,11 @@ using namespace quillet::test;
 
 namespace {
 
+// The folder of sample.log: QUILLET_SCREENSHOT_LOGS, else the bundled examples.
+QString LogsFolder() {
+  return qEnvironmentVariable("QUILLET_SCREENSHOT_LOGS", QStringLiteral(QUILLET_SOURCE_DIR "/examples"));
+}
+
 void Picture(QWidget* window) {
   QVERIFY(window != nullptr);
   QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -34,7 +39,7 @@ int RowOf(QListView* list, const QString& text) {
 
 }  // namespace
 
-class ReportScreenshotsTest : public QObject {
+class ReportScreenshots : public QObject {
   Q_OBJECT
 
  private slots:
@@ -42,42 +47,42 @@ class ReportScreenshotsTest : public QObject {
     main_ = new MainWindow;
     AttachReportWindows(*main_);
     main_->show();
-    main_->OpenPath(QStringLiteral(QUILLET_SOURCE_DIR "/examples/sample.log"));
+    main_->OpenPath(LogsFolder() + QStringLiteral("/sample.log"));
     QVERIFY(main_->state().logValid);
   }
   void cleanupTestCase() { delete main_; }
 
   void amxChatAndItsDetail() {
-    Click(main_, "Command4");
-    QWidget* form4 = Shown("Form4");
+    Click(main_, "amxChatButton");
+    QWidget* form4 = Shown("amxChatWindow");
     Picture(form4);
-    DoubleClickRow(Child<QListView>(form4, "List1"), 0);
-    QWidget* form7 = Shown("Form7");
+    DoubleClickRow(Child<QListView>(form4, "linesList"), 0);
+    QWidget* form7 = Shown("lineDetailWindow");
     Picture(form7);
     PressClose(form7);
     PressClose(form4);
   }
 
   void serverVars() {
-    Click(main_, "Command5");
-    QWidget* form5 = Shown("Form5");
+    Click(main_, "serverVarsButton");
+    QWidget* form5 = Shown("serverVarsWindow");
     Picture(form5);
     PressClose(form5);
   }
 
   void playerInfo() {
-    auto* list2 = Child<QListView>(main_, "List2");
+    auto* list2 = Child<QListView>(main_, "playersList");
     const int row = RowOf(list2, QStringLiteral("Bob"));
     QVERIFY(row >= 0);
     DoubleClickRow(list2, row);
-    QWidget* form6 = Shown("Form6");
+    QWidget* form6 = Shown("playerInfoWindow");
     Picture(form6);
     PressClose(form6);
   }
 
   void scoresTable() {
-    Click(main_, "Command8");
-    QWidget* form8 = Shown("Form8");
+    Click(main_, "scoresTableButton");
+    QWidget* form8 = Shown("scoresWindow");
     Picture(form8);
     PressClose(form8);
     QVERIFY(main_->isEnabled());
@@ -87,5 +92,5 @@ class ReportScreenshotsTest : public QObject {
   MainWindow* main_ = nullptr;
 };
 
-QTEST_MAIN(ReportScreenshotsTest)
-#include "report_screenshots_test.moc"
+QTEST_MAIN(ReportScreenshots)
+#include "report_screenshots.moc"

@@ -20,7 +20,11 @@ using quillet::app::MainWindow;
 
 namespace {
 
-const QString kExamples = QStringLiteral(QUILLET_SOURCE_DIR "/examples");
+// The folder of sample.log: QUILLET_SCREENSHOT_LOGS (tools/screenshots.sh makes
+// a neutral one, named like a server's), else the bundled examples.
+QString LogsFolder() {
+  return qEnvironmentVariable("QUILLET_SCREENSHOT_LOGS", QStringLiteral(QUILLET_SOURCE_DIR "/examples"));
+}
 
 // Draws the window and, when asked to, saves it as `name`.png.
 void Shoot(QWidget* window, const QString& name) {
@@ -34,7 +38,7 @@ void Shoot(QWidget* window, const QString& name) {
 
 }  // namespace
 
-class DesktopScreenshotsTest : public QObject {
+class DesktopScreenshots : public QObject {
   Q_OBJECT
 
  private slots:
@@ -42,23 +46,23 @@ class DesktopScreenshotsTest : public QObject {
     Messages messages;
     MainWindow w;
     w.show();
-    w.OpenPath(kExamples + "/sample.log");
+    w.OpenPath(LogsFolder() + "/sample.log");
     QCOMPARE(messages.Take(), QStringList());
-    auto* list2 = Find<QListView>(&w, "List2");
+    auto* list2 = Find<QListView>(&w, "playersList");
     QVERIFY(list2->model()->rowCount() > 0);
     list2->selectAll();
-    Find<QCheckBox>(&w, "Check5")->setChecked(true);
-    QTest::mouseClick(Find<QPushButton>(&w, "Command3"), Qt::LeftButton);
-    auto* list1 = Find<QListView>(&w, "List1");
+    Find<QCheckBox>(&w, "psayCheck")->setChecked(true);
+    QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
+    auto* list1 = Find<QListView>(&w, "resultsList");
     QVERIFY(list1->model()->rowCount() > 0);
     ClickRow(list1, 1);
-    Find<QLineEdit>(&w, "Text3")->setText(QStringLiteral("hello"));
-    Shoot(&w, QStringLiteral("Form1"));
+    Find<QLineEdit>(&w, "findInResultsEdit")->setText(QStringLiteral("hello"));
+    Shoot(&w, QStringLiteral("mainWindow"));
 
     // The progress dialog keeps the last caption of the scan.
     w.progress().setEnabled(true);
     w.progress().show();
-    Shoot(&w.progress(), QStringLiteral("Form2"));
+    Shoot(&w.progress(), QStringLiteral("progressDialog"));
     w.progress().hide();
   }
 
@@ -66,28 +70,28 @@ class DesktopScreenshotsTest : public QObject {
     Messages messages;
     MainWindow w;
     w.show();
-    QDir::setCurrent(kExamples);
-    QTest::mouseClick(Find<QPushButton>(&w, "Command1"), Qt::LeftButton);
+    QDir::setCurrent(LogsFolder());
+    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
     auto* b = w.browser();
     QVERIFY(b);
-    auto* file1 = Find<QListWidget>(b, "File1");
+    auto* file1 = Find<QListWidget>(b, "filesList");
     const int row = RowOf(file1, QStringLiteral("sample.log"));
     QVERIFY(row >= 0);
     ClickRow(file1, row);
-    Find<QLineEdit>(b, "Text1")->setText(QStringLiteral("hello"));
-    QTest::mouseClick(Find<QCheckBox>(b, "Check1"), Qt::LeftButton);
+    Find<QLineEdit>(b, "searchWordEdit")->setText(QStringLiteral("hello"));
+    QTest::mouseClick(Find<QCheckBox>(b, "previewCheck"), Qt::LeftButton);
     QCOMPARE(messages.Take(), QStringList());
-    Shoot(b, QStringLiteral("Form3"));
-    QTest::mouseClick(Find<QPushButton>(b, "Command1_0"), Qt::LeftButton);
+    Shoot(b, QStringLiteral("logBrowser"));
+    QTest::mouseClick(Find<QPushButton>(b, "cancelButton"), Qt::LeftButton);
   }
 
   void credits() {
     CreditsWindow c;
     c.setEndHook([] {});
     c.show();
-    Shoot(&c, QStringLiteral("creditos"));
+    Shoot(&c, QStringLiteral("creditsWindow"));
   }
 };
 
-QTEST_MAIN(DesktopScreenshotsTest)
-#include "desktop_screenshots_test.moc"
+QTEST_MAIN(DesktopScreenshots)
+#include "desktop_screenshots.moc"

@@ -1,0 +1,56 @@
+# bash completion for quillet-cli
+
+_quillet_cli() {
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  local prev=${COMP_WORDS[COMP_CWORD - 1]}
+  local commands="header players chat amx-chat cvars scores player-info summary preview search detail"
+  COMPREPLY=()
+  if ((COMP_CWORD == 1)); then
+    mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
+    return
+  fi
+
+  # The options of each command: those that take a value, and the others.
+  local command=${COMP_WORDS[1]} valued="" flags=""
+  case $command in
+    chat) valued="--select --hide --find" flags="--select-all" ;;
+    preview) valued="--word --mode" ;;
+    search) valued="--mode" ;;
+    detail) flags="--amx" ;;
+    header | players | amx-chat | cvars | scores | player-info | summary) ;;
+    *) return ;;
+  esac
+
+  # After "--" every word is positional.
+  local i ended=0
+  for ((i = 2; i < COMP_CWORD; i++)); do
+    [[ ${COMP_WORDS[i]} == -- ]] && ended=1
+  done
+  if ((!ended)); then
+    if [[ " $valued " == *" $prev "* ]]; then
+      case $prev in
+        --hide) mapfile -t COMPREPLY < <(compgen -W "say say_team tsay csay psay server" -- "$cur") ;;
+        --mode) mapfile -t COMPREPLY < <(compgen -W "chat player" -- "$cur") ;;
+      esac
+      # Other values (a name, a word, a text) are the user's to type.
+      return
+    fi
+    if [[ $cur == -* ]]; then
+      mapfile -t COMPREPLY < <(compgen -W "$valued $flags --" -- "$cur")
+      return
+    fi
+  fi
+
+  # LINE is a report line, not a file.
+  [[ $command == detail ]] && return
+  # LOG: files whose names end in ".log" (any case), and folders.
+  compopt -o filenames 2>/dev/null || :
+  local path
+  while IFS= read -r path; do
+    if [[ -d $path || ${path,,} == *.log ]]; then
+      COMPREPLY+=("$path")
+    fi
+  done < <(compgen -f -- "$cur")
+}
+
+complete -F _quillet_cli quillet-cli

@@ -1,0 +1,72 @@
+#include "app/log_reading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "logio/file_io.h"
+
+namespace quillet::app {
+namespace {
+
+// Closes the descriptor however the read ends.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+ReadOutcome ReadLogShowingProgress(const std::string& path, std::string& out, Progress& progress, LogReadSizes sizes) {
+  const long long size = FileSizeOf(path);
+  if (size < sizes.showFrom || !IsRegularFile(path)) {
+    return LoadTextFile(out, path, false) ? ReadOutcome::Loaded : ReadOutcome::Failed;
+  }
+  // Non-blocking, so that a path swapped for a FIFO cannot hang the open.
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadOutcome::Failed;
+
+  std::string read;
+  read.reserve(static_cast<std::size_t>(st.st_size));
+  progress.Begin(static_cast<double>(st.st_size));
+  const std::size_t chunk = sizes.chunkBytes > 0 ? sizes.chunkBytes : 1;
+  ReadOutcome outcome = ReadOutcome::Loaded;
+  for (;;) {
+    progress.Yield();
+    if (progress.Cancelled()) {
+      outcome = ReadOutcome::Cancelled;
+      break;
+    }
+    const std::size_t done = read.size();
+    read.resize(done + chunk);
+    const ssize_t n = ::read(fd.get(), read.data() + done, chunk);
+    if (n < 0 && errno == EINTR) {
+      read.resize(done);
+      continue;
+    }
+    if (n < 0) {
+      outcome = ReadOutcome::Failed;
+      break;
+    }
+    read.resize(done + static_cast<std::size_t>(n));
+    if (n == 0) break;  // the end of the file (it may have grown or shrunk since)
+    progress.Show("Reading log ", static_cast<std::int64_t>(read.size()));
+  }
+  progress.End();
+  if (outcome == ReadOutcome::Loaded) out.swap(read);
+  return outcome;
+}
+
+}  // namespace quillet::app

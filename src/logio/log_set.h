@@ -1,0 +1,68 @@
+// Several logs read as one buffer: the files of the LOG arguments, each
+// checked on its own, ordered by the time their header gives, joined.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logio/header.h"
+
+namespace quillet {
+
+// The files the LOG arguments stand for.
+struct LogPaths {
+  std::vector<std::string> files;  // in argument order; a folder's files by their paths' bytes
+  // One argument that is a regular file: the log is read as it always is,
+  // byte for byte, and the set's rules do not apply.
+  bool singleFile = false;
+};
+
+// A LOG argument that names nothing usable: its path and the reason.
+struct LogPathError {
+  std::string path;
+  std::string reason;  // "No such file or directory", "not a file or folder", ...
+};
+
+// Expands the LOG arguments: a regular file stands for itself, a folder for
+// its regular files whose names end in ".log" in any letter case (not its
+// subfolders). A path that does not exist, or is neither a regular file nor a
+// folder, or a folder that cannot be listed, is an error: the first such
+// argument is given back and `paths` is left empty.
+std::optional<LogPathError> ExpandLogArguments(const std::vector<std::string>& arguments, LogPaths& paths);
+
+// One file of the set as it lies in the buffer.
+struct LogSetFile {
+  std::string path;
+  std::size_t offset = 0;  // 0-based start of its bytes in the buffer
+  std::size_t size = 0;    // its bytes, without a line feed added after it
+  LogHeader header;        // its own header (valid but for a single file)
+};
+
+// A file left out of the set: its path and why.
+struct LeftOutFile {
+  std::string path;
+  std::string reason;  // the system's reason for a file not read, else "Not a Cs Log !"
+};
+
+struct LogSet {
+  std::string buffer;
+  LogHeader header;                  // the first file's; not valid when no file is left
+  std::vector<LogSetFile> files;     // in buffer order
+  std::vector<LeftOutFile> leftOut;  // in the order of `paths.files`
+};
+
+// Reads the files of `paths` into one buffer.
+// - A single file: the buffer is its bytes and the header its header check,
+//   valid or not, exactly as for one log; a file that cannot be read is the
+//   one entry of `leftOut` (the caller's error for an unreadable log).
+// - Otherwise each file is read and put to the header check on its own bytes;
+//   one that cannot be read or fails the check is left out. The others are
+//   ordered by their header's date and time (year, month, day, hour, minute,
+//   second as numbers; a header whose date or time is not all digits after
+//   every one that is), ties by their paths' bytes, and joined, with one line
+//   feed after a file whose last byte is not a line feed (never after the last).
+LogSet ReadLogSet(const LogPaths& paths);
+
+}  // namespace quillet

@@ -1,0 +1,165 @@
+// Several logs read as one buffer: the arguments, the order, the joins, the
+// files left out.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "logio/file_io.h"
+#include "logio/header.h"
+#include "logio/log_set.h"
+#include "test_util.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempPath;
+using test::WriteTempFile;
+
+// A log whose header line has the given date and time, then one event line.
+std::string DatedLog(const std::string& date, const std::string& time, const std::string& event, bool endLineFeed = true) {
+  return "L " + date + " - " + time + ": Log file started (file \"logs/x.log\")\nL " + date + " - " + time + ": " +
+         event + (endLineFeed ? "\n" : "");
+}
+
+std::vector<std::string> PathsOf(const LogSet& set) {
+  std::vector<std::string> paths;
+  for (const LogSetFile& file : set.files) paths.push_back(fs::path(file.path).filename().string());
+  return paths;
+}
+
+TEST(LogSet, JoinsFilesInHeaderOrder) {
+  const std::string a = DatedLog("01/01/2007", "00:00:00", "a");               // the year's turn: after 12/31/2006
+  const std::string b = DatedLog("12/31/2006", "23:59:59", "b", false);        // no line feed at its end
+  const std::string c = DatedLog("01/01/2007", "00:00:00", "c");               // the same time as a: by path
+  const std::string d = DatedLog("01/02/2007", "09:00:00", "d", false);        // the last: nothing added
+  const std::string notLog = "L 01/01/2007 - 00:00:00: Server cvars start\n";  // fails the header check
+  const std::string noDate = DatedLog("--/--/----", "00:00:00", "n");          // valid, its time unreadable: last
+  const std::string shortHeader = "Log file started early, at byte one\n";    // the phrase before byte 24
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, bytes, in argument order
+    std::vector<std::string> order;
+    std::string buffer;
+    std::vector<std::string> leftOut;
+  };
+  const std::vector<Case> cases = {
+      {"reordered", {{"s1/d.log", d}, {"s1/c.log", c}, {"s1/b.log", b}, {"s1/a.log", a}},
+       {"b.log", "a.log", "c.log", "d.log"}, b + "\n" + a + c + d, {}},
+      {"bad among good", {{"s2/a.log", a}, {"s2/x.log", notLog}, {"s2/b.log", b}, {"s2/y.log", shortHeader}},
+       {"b.log", "a.log"}, b + "\n" + a, {"x.log", "y.log"}},
+      {"as read", {{"s3/a.log", a}, {"s3/c.log", c}, {"s3/d.log", d}}, {"a.log", "c.log", "d.log"}, a + c + d, {}},
+      {"time unreadable", {{"s5/n.log", noDate}, {"s5/d.log", d}, {"s5/a.log", a}}, {"a.log", "d.log", "n.log"},
+       a + d + "\n" + noDate, {}},
+      {"none left", {{"s4/x.log", notLog}}, {}, "", {"x.log"}},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    LogPaths paths;
+    for (const auto& [name, bytes] : tc.files) paths.files.push_back(WriteTempFile(name, bytes));
+    const LogSet set = ReadLogSet(paths);
+    EXPECT_EQ(PathsOf(set), tc.order);
+    std::vector<std::string> leftOut;
+    for (const LeftOutFile& file : set.leftOut) {
+      leftOut.push_back(fs::path(file.path).filename().string());
+      EXPECT_EQ(file.reason, "Not a Cs Log !");
+    }
+    EXPECT_EQ(leftOut, tc.leftOut);
+    EXPECT_EQ(set.buffer, tc.buffer);
+    // Every file lies in the buffer at its offset, as its own bytes.
+    for (const LogSetFile& file : set.files) EXPECT_EQ(set.buffer.substr(file.offset, file.size), ReadFile(file.path));
+    EXPECT_EQ(set.header.valid, !set.files.empty());
+    if (!set.files.empty()) {
+      EXPECT_EQ(set.header.date, set.files.front().header.date);
+    }
+  }
+}
+
+TEST(LogSet, FileThatCannotBeReadIsLeftOutByName) {
+  const std::string good = WriteTempFile("gone/good.log", DatedLog("05/05/2010", "10:00:00", "x"));
+  LogPaths paths{{TempPath("gone/vanished.log"), good}};
+  const LogSet set = ReadLogSet(paths);
+  ASSERT_EQ(set.leftOut.size(), 1u);
+  EXPECT_EQ(set.leftOut[0].path, TempPath("gone/vanished.log"));
+  EXPECT_EQ(set.leftOut[0].reason, "No such file or directory");
+  EXPECT_EQ(set.buffer, ReadFile(good));
+}
+
+TEST(LogSet, OneFileIsReadAsOneLog) {
+  // Valid or not, with or without a last line feed: the file's bytes and its
+  // own header check, as one log is read.
+  for (const std::string& bytes : {DatedLog("03/04/2005", "06:07:08", "x", false), std::string("not a log at all\n"),
+                                   std::string()}) {
+    const std::string path = WriteTempFile("one/one.log", bytes);
+    LogPaths paths;
+    ASSERT_FALSE(ExpandLogArguments({path}, paths).has_value());
+    EXPECT_TRUE(paths.singleFile);
+    const LogSet set = ReadLogSet(paths);
+    std::string alone;
+    ASSERT_TRUE(ReadWholeFile(path, alone).ok);
+    EXPECT_EQ(set.buffer, alone);
+    const LogHeader header = ReadLogHeader(LogView(alone));
+    EXPECT_EQ(set.header.valid, header.valid);
+    EXPECT_EQ(set.header.date, header.date);
+    EXPECT_EQ(set.header.time, header.time);
+    EXPECT_TRUE(set.leftOut.empty());
+  }
+}
+
+TEST(LogSet, ArgumentsExpandFoldersAndRejectOtherPaths) {
+  const std::string log = DatedLog("01/01/2001", "01:01:01", "x");
+  WriteTempFile("folder/b.LOG", log);
+  WriteTempFile("folder/a.log", log);
+  WriteTempFile("folder/C.Log", log);
+  WriteTempFile("folder/notes.txt", log);
+  WriteTempFile("folder/log", log);
+  WriteTempFile("folder/sub/inner.log", log);
+  fs::create_directories(TempPath("folder/old.log"));  // a folder, though its name ends so
+  const std::string folder = TempPath("folder");
+  const std::string lone = WriteTempFile("lone.log", log);
+  const std::string fifo = TempPath("fifo.log");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> files;
+    bool singleFile = false;
+    std::string errorPath;  // the argument named by the error, when there is one
+  };
+  const std::vector<Case> cases = {
+      {{folder}, {folder + "/C.Log", folder + "/a.log", folder + "/b.LOG"}, false, ""},
+      {{folder + "/"}, {folder + "/C.Log", folder + "/a.log", folder + "/b.LOG"}, false, ""},
+      {{lone, folder}, {lone, folder + "/C.Log", folder + "/a.log", folder + "/b.LOG"}, false, ""},
+      {{lone}, {lone}, true, ""},
+      {{lone, lone}, {lone, lone}, false, ""},
+      {{folder + "/notes.txt"}, {folder + "/notes.txt"}, true, ""},  // a file named as a LOG is taken whatever its name
+      {{lone, TempPath("missing.log")}, {}, false, TempPath("missing.log")},
+      {{fifo}, {}, false, fifo},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.arguments.back());
+    LogPaths paths;
+    const auto error = ExpandLogArguments(tc.arguments, paths);
+    if (!tc.errorPath.empty()) {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->path, tc.errorPath);
+      EXPECT_FALSE(error->reason.empty());
+      EXPECT_TRUE(paths.files.empty());
+      continue;
+    }
+    ASSERT_FALSE(error.has_value()) << error->reason;
+    std::vector<std::string> files;
+    for (const std::string& file : paths.files) files.push_back(fs::path(file).lexically_normal().string());
+    std::vector<std::string> expected;
+    for (const std::string& file : tc.files) expected.push_back(fs::path(file).lexically_normal().string());
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(paths.singleFile, tc.singleFile);
+  }
+}
+
+}  // namespace
+}  // namespace quillet
