@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& line : lines) QUILLET_FUZZ_CHECK(line.find(" = ") != std::string::npos);
   // Cut into ranges read side by side, and over copies of the lines that
   // hold the phrase: the same lines.
-  if (!progress.cancelled) quillet::fuzz::CheckHitScan(data, size, quillet::kServerVarPhrase, text, quillet::ServerVarsScan(), lines);
+  if (!progress.cancelled) {
+    quillet::fuzz::CheckHitScan(data, size, quillet::kServerVarPhrase, text, quillet::ServerVarsScan(), lines);
+  }
   return 0;
 }

@@ -6,7 +6,6 @@
 
 #include "chat/chat.h"
 #include "preview/preview.h"
-#include "scan_as_read.h"
 #include "text/encoding.h"
 #include "test_util.h"
 #include "utf8_reference.h"

@@ -18,14 +18,14 @@
 // authentication ids of every length.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <array>
-#include "text/player_list.h"
 #include "exec/hit_scan.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet {
 
