@@ -16,7 +16,7 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-TEST(FindTagStart, FindsTheLastTagOpeningAtOrBeforeTheStart) {
+TEST(WalkBackToTag, FindsTheLastTagOpeningAtOrBeforeTheStart) {
   //                 12345678
   const LogView buf("ab<cd<ef");
   struct Case {
@@ -37,7 +37,7 @@ TEST(FindTagStart, FindsTheLastTagOpeningAtOrBeforeTheStart) {
   EXPECT_EQ(LogView("<").WalkBackTo('<', 1), 1);
 }
 
-TEST(FindTagStart, OnAPlayerLineFindsTheFieldsOfTheToken) {
+TEST(WalkBackToTag, OnAPlayerLineFindsTheFieldsOfTheToken) {
   const std::string line = "L 10/18/2007 - 16:42:00: \"Oldname<12><1234567890><CT>\" changed name to \"Player\"";
   const LogView buf(line);
   // The last digit of the user id is at 36; its "<" at 34.
