@@ -331,7 +331,9 @@ TEST(CliFoundation, OptionsFollowTheUsualConventions) {
     for (const std::string& a : c.args) shown += a + " ";
     EXPECT_EQ(r.status, c.status) << shown << r.err;
     EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << shown;
-    if (c.out.empty()) EXPECT_EQ(r.out, "") << shown;
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, "") << shown;
+    }
     EXPECT_NE(r.err.find(c.err), std::string::npos) << shown << r.err;
   }
   const CliResult help = RunCli({"--help"});
