@@ -153,12 +153,22 @@ void LogFollower::CheckFile(FollowSink& sink) {
     }
   }
   if (::fstat(current_.fd, &st) != 0) return;
-  if (static_cast<std::uint64_t>(st.st_size) < current_.offset) {
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size < current_.offset || (size > current_.offset && !LastReadStands())) {
     pending_.clear();
+    lastRead_.clear();
     current_.offset = 0;
     sink.Event({FollowEvent::Kind::kShrunk, current_.path});
   }
   ReadNew(sink, st.st_size);
+}
+
+bool LogFollower::LastReadStands() const {
+  if (lastRead_.empty()) return true;
+  char now[kLastReadBytes];
+  const ssize_t n =
+      ::pread(current_.fd, now, lastRead_.size(), static_cast<off_t>(current_.offset - lastRead_.size()));
+  return n == static_cast<ssize_t>(lastRead_.size()) && std::memcmp(now, lastRead_.data(), lastRead_.size()) == 0;
 }
 
 void LogFollower::CheckFolder(FollowSink& sink) {
@@ -188,6 +198,7 @@ void LogFollower::Install(int fd, const std::string& path, const LogHeader& head
   if (current_.fd >= 0) ::close(current_.fd);
   current_ = Followed{path, fd, st.st_dev, st.st_ino, header, 0};
   pending_.clear();
+  lastRead_.clear();
   WatchFile();
 }
 
@@ -208,6 +219,9 @@ void LogFollower::ReadNew(FollowSink& sink, off_t upTo) {
     }
     pending_.resize(old + static_cast<std::size_t>(n));
     current_.offset += static_cast<std::uint64_t>(n);
+    const std::size_t keep = std::min<std::size_t>(kLastReadBytes, static_cast<std::size_t>(n));
+    lastRead_.append(pending_, pending_.size() - keep, keep);
+    if (lastRead_.size() > kLastReadBytes) lastRead_.erase(0, lastRead_.size() - kLastReadBytes);
     // Only the new bytes can hold the last line feed: the rest waited for one.
     const void* lastFeed = ::memrchr(pending_.data() + old, '\n', static_cast<std::size_t>(n));
     if (lastFeed == nullptr) continue;

@@ -20,7 +20,8 @@ namespace quillet::live {
 // Something that happened to the followed log between two lines.
 struct FollowEvent {
   enum class Kind {
-    kShrunk,    // the file grew shorter: it is read again from its start
+    kShrunk,    // the file grew shorter, or the last bytes read changed (it was
+                // cut and written again): it is read again from its start
     kReplaced,  // another file took its path: that one is read from its start
     kNextLog,   // a newer log appeared in the folder: it is read from its start
   };
@@ -107,6 +108,8 @@ class LogFollower {
   void Install(int fd, const std::string& path, const LogHeader& header);
   void ReadNew(FollowSink& sink, off_t upTo);
   void FinishLog(FollowSink& sink, bool completeLastLine);
+  // Whether the file still holds the last bytes read where they were read.
+  bool LastReadStands() const;
   // Reads what inotify has told, marking a folder to be listed again.
   void DrainNotices();
   void WatchFile();
@@ -119,6 +122,10 @@ class LogFollower {
   bool started_ = false;
   Followed current_;
   std::string pending_;  // a partial last line, waiting for its line feed
+  // The last bytes read (up to kLastReadBytes), to tell a file cut and
+  // written again past the point read.
+  static constexpr std::size_t kLastReadBytes = 32;
+  std::string lastRead_;
   std::map<std::string, Seen> seen_;
   int inotify_ = -1;
   int folderWatch_ = -1;
