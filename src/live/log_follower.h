@@ -49,6 +49,7 @@ struct FollowOptions {
 
 enum class WaitResult { kWoken, kTimedOut, kStopped };
 
+// Poll and Wait are called from one thread; RequestStop from any.
 class LogFollower {
  public:
   // Follows `path`, a regular file or a folder; null (and the reason in
@@ -64,8 +65,10 @@ class LogFollower {
   // joined as a log set joins them (each older log whole, ending with a line
   // feed) and then the newest log's complete lines. A partial last line waits
   // for its line feed, except that the last line of a log the folder has moved
-  // on from gets one, as in a set. Reads only bytes not read before, at most
-  // up to the sizes seen when the step began.
+  // on from gets one, as in a set. Of the followed log it reads only the
+  // bytes not read before, up to its size when the step began (and the last
+  // few bytes read, to see that they still stand); of a folder's other logs,
+  // the head of a new or changed one for its header.
   void Poll(FollowSink& sink);
 
   // Blocks until a file may have changed, `timeout` passes, or a stop is
