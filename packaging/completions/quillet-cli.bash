@@ -3,7 +3,7 @@
 _quillet_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="header players chat amx-chat cvars scores player-info summary preview search detail"
+  local commands="header players chat amx-chat cvars scores player-info summary preview search detail listen"
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
     mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
@@ -17,6 +17,7 @@ _quillet_cli() {
     preview) valued="--word --mode" ;;
     search) valued="--mode" ;;
     detail) flags="--amx" ;;
+    listen) valued="--write --bind --from --secret --secret-file" ;;
     header | players | amx-chat | cvars | scores | player-info | summary) ;;
     *) return ;;
   esac
@@ -31,6 +32,8 @@ _quillet_cli() {
       case $prev in
         --hide) mapfile -t COMPREPLY < <(compgen -W "say say_team tsay csay psay server" -- "$cur") ;;
         --mode) mapfile -t COMPREPLY < <(compgen -W "chat player" -- "$cur") ;;
+        --write) compopt -o filenames 2>/dev/null || :; mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
+        --secret-file) compopt -o filenames 2>/dev/null || :; mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
       esac
       # Other values (a name, a word, a text) are the user's to type.
       return
@@ -41,8 +44,8 @@ _quillet_cli() {
     fi
   fi
 
-  # LINE is a report line, not a file.
-  [[ $command == detail ]] && return
+  # LINE is a report line, PORT a number: neither is a file.
+  [[ $command == detail || $command == listen ]] && return
   # LOG: files whose names end in ".log" (any case), and folders.
   compopt -o filenames 2>/dev/null || :
   local path
