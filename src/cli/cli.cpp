@@ -20,10 +20,10 @@ std::string UsageText() {
          "commands:\n"
          "  header LOG                 the log's date and time\n"
          "  players LOG                the player list\n"
-         "  chat LOG [--select NAME]... [--select-all] [--hide KIND]... [--find TEXT]\n"
+         "  chat LOG [--select NAME]... [--select-all] [--hide KIND]... [--find TEXT] [--follow]\n"
          "                             the decoded chat (KIND: say, say_team, tsay, csay, psay, server)\n"
-         "  amx-chat LOG               the AMX admin chat\n"
-         "  cvars LOG                  the server variables\n"
+         "  amx-chat LOG [--follow]    the AMX admin chat\n"
+         "  cvars LOG [--follow]       the server variables\n"
          "  scores LOG                 team scores, frags and deaths since the last restart\n"
          "  player-info LOG NAME       the dossier of one player\n"
          "  summary LOG                what the log browser shows for a pick\n"
@@ -44,6 +44,11 @@ std::string UsageText() {
          "does not show. FOLDER is made when missing; a file per \"Log file started\"\n"
          "line, named by its time. Dropped datagrams are counted on standard error each\n"
          "minute and at the end (Ctrl-C or SIGTERM).\n"
+         "\n"
+         "--follow: the report of what LOG holds, then its new lines as lines are\n"
+         "appended to LOG, until Ctrl-C or SIGTERM. LOG may be a folder: its newest log\n"
+         "is followed, and a newer log that appears there after it. A log that shrinks\n"
+         "or is replaced is read again from its start (said on standard error).\n"
          "\n"
          "Options may stand anywhere after COMMAND. \"--\" ends the options: every later\n"
          "argument is a LOG, NAME, WORD or LINE, so a name that starts with \"--\" is\n"
@@ -209,8 +214,13 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
 
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
                      const HitScan& scan) {
+  static constexpr OptionSpec kOptions[] = {{"--follow", false}};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, {}, 1, command + " takes LOG", io, a); rc != 0) return rc;
+  if (const int rc = ParseCommand(args, kOptions, 1, command + " takes LOG", io, a); rc != 0) return rc;
+  if (a.Has("--follow")) {
+    ScanFollowed report(scan);
+    return FollowLog(a.positional[0], io, report);
+  }
   Lines lines;
   if (const int rc = ScanLinesOfLog(a.positional[0], io, {}, phrase, [&](LoadedLog&) { return scan; }, lines);
       rc != 0) {

@@ -112,6 +112,34 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
                      const HitScan& scan);
 
+// A report printed as the log grows: fed the log's complete lines a stretch
+// at a time, in order, it gives the report lines they add.
+class FollowedReport {
+ public:
+  virtual ~FollowedReport() = default;
+  // The report lines of the log's next `lines` (each ended by its line feed), into `out`.
+  virtual void Add(std::string_view lines, Lines& out) = 0;
+  // The log is read again from its start.
+  virtual void Restart() = 0;
+};
+
+// A report whose lines are those `scan` finds in each new stretch of lines.
+class ScanFollowed : public FollowedReport {
+ public:
+  explicit ScanFollowed(HitScan scan);
+  void Add(std::string_view lines, Lines& out) override;
+  void Restart() override {}
+
+ private:
+  HitScan scan_;
+};
+
+// --follow: follows LOG (a file, or the newest log of a folder) and prints
+// `report`'s lines for what it holds, then for each complete line appended,
+// flushed after each step, until SIGINT or SIGTERM (status 0). A log that
+// shrinks or is replaced restarts the report, told on standard error.
+int FollowLog(const std::string& path, Io io, FollowedReport& report);
+
 // Writes each line followed by a line feed, bytes unchanged.
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines);
 

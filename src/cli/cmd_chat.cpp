@@ -1,4 +1,6 @@
 #include <array>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -6,6 +8,7 @@
 #include "cli/cli.h"
 #include "text/encoding.h"
 #include "exec/parallel.h"
+#include "reports/player_finder.h"
 
 namespace quillet::cli {
 
@@ -35,11 +38,46 @@ void SelectByForms(PlayerList& players, std::string_view typed) {
   for (const std::string& form : ByteFormsOf(typed)) players.SelectEqual(form);
 }
 
+// The chat of a growing log. The player list grows with it, a look at each
+// new line; a say line's speaker joins the list with the line itself, so the
+// list at hand when a line comes decides it as the whole log's list would.
+// While the selection names no listed player the lines found are held back:
+// the whole log's chat is empty unless someone is selected.
+class ChatFollowed : public FollowedReport {
+ public:
+  ChatFollowed(const ChatFilters& filters, std::function<void(PlayerList&)> select)
+      : filters_(filters), select_(std::move(select)) {}
+
+  void Add(std::string_view lines, Lines& out) override {
+    PlayerList& players = finder_.players();
+    const std::size_t listed = players.size();
+    finder_.Add(lines);
+    if (players.size() != listed) select_(players);
+    Lines found = RunHitScan(LogView(lines), ChatScan(players, filters_));
+    if (!players.AnySelected()) {
+      held_.insert(held_.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+      return;
+    }
+    out = std::exchange(held_, {});
+    out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  }
+  void Restart() override {
+    finder_.Restart();
+    held_.clear();
+  }
+
+ private:
+  ChatFilters filters_;
+  std::function<void(PlayerList&)> select_;
+  GrowingLogFinder finder_;
+  Lines held_;
+};
+
 }  // namespace
 
 int CmdChat(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {
-      {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}};
+      {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}, {"--follow", false}};
   CommandArgs a;
   if (const int rc = ParseCommand(args, kOptions, 1, "chat takes one LOG", io, a); rc != 0) return rc;
   ChatFilters filters;
@@ -54,10 +92,19 @@ int CmdChat(const Args& args, Io io) {
   if (const std::vector<std::string> finds = a.Values("--find"); !finds.empty()) filters.findWord = finds.back();
   const bool selectAll = a.Has("--select-all");
   const std::vector<std::string> selectNames = a.Values("--select");
+  auto select = [selectAll, selectNames](PlayerList& players) {
+    if (selectAll) players.SelectAll();
+    for (const std::string& name : selectNames) SelectByForms(players, name);
+  };
+  if (a.Has("--follow")) {
+    // Without a name to select the chat stays empty: nothing to follow for.
+    if (!selectAll && selectNames.empty()) return 0;
+    ChatFollowed report(filters, select);
+    return FollowLog(a.positional[0], io, report);
+  }
   // The selection in the log's list; the chat of the selected players.
   auto ready = [&](LoadedLog& log) -> std::optional<HitScan> {
-    if (selectAll) log.players.SelectAll();
-    for (const std::string& name : selectNames) SelectByForms(log.players, name);
+    select(log.players);
     if (!log.players.AnySelected()) return std::nullopt;
     return ChatScan(log.players, filters);
   };
