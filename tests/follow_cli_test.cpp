@@ -166,7 +166,8 @@ TEST(FollowCli, PrintsThePlainReportOfTheLogsAsTheyGrow) {
   for (const std::vector<std::string>& command : kCommands) {
     std::string shown;
     for (const std::string& word : command) shown += word + " ";
-    const std::string folder = test::TempPath("follow-cli-" + std::to_string(&command - kCommands.data()));
+    static int folders = 0;
+    const std::string folder = test::TempPath("follow-cli-" + std::to_string(folders++));
     fs::create_directories(folder);
     const std::string log = folder + "/L1018000.log";
     std::mt19937 random(7);
