@@ -13,12 +13,13 @@ _quillet_cli() {
   # The options of each command: those that take a value, and the others.
   local command=${COMP_WORDS[1]} valued="" flags=""
   case $command in
-    chat) valued="--select --hide --find" flags="--select-all" ;;
+    chat) valued="--select --hide --find" flags="--select-all --follow" ;;
     preview) valued="--word --mode" ;;
     search) valued="--mode" ;;
     detail) flags="--amx" ;;
     listen) valued="--write --bind --from --secret --secret-file" ;;
-    header | players | amx-chat | cvars | scores | player-info | summary) ;;
+    amx-chat | cvars) flags="--follow" ;;
+    header | players | scores | player-info | summary) ;;
     *) return ;;
   esac
 
