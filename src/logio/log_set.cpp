@@ -36,6 +36,15 @@ std::optional<LogPathError> AddFolder(const std::string& folder, std::vector<std
 
 }  // namespace
 
+bool ComesBeforeInSet(const LogSetFile& a, const LogSetFile& b) {
+  // A header without a readable time sorts after every one with a time.
+  const auto key = [](const LogSetFile& f) {
+    const std::optional<LogTime> time = LogTimeOf(f.header.date, f.header.time);
+    return std::make_tuple(!time.has_value(), time.value_or(0), std::string_view(f.path));
+  };
+  return key(a) < key(b);
+}
+
 std::optional<LogPathError> ExpandLogArguments(const std::vector<std::string>& arguments, LogPaths& paths) {
   LogPaths expanded;
   for (const std::string& argument : arguments) {
@@ -56,7 +65,7 @@ std::optional<LogPathError> ExpandLogArguments(const std::vector<std::string>& a
   return std::nullopt;
 }
 
-LogSet ReadLogSet(const LogPaths& paths) {
+LogSet ReadLogSet(const LogPaths& paths, Progress& progress) {
   LogSet set;
   if (paths.singleFile) {
     const FileResult read = ReadWholeFile(paths.files[0], set.buffer);
@@ -75,7 +84,18 @@ LogSet ReadLogSet(const LogPaths& paths) {
   // time order). Otherwise it is joined anew in order.
   std::string read;
   std::vector<LogSetFile> kept;
+  double total = 0;
+  for (const std::string& path : paths.files) total += static_cast<double>(std::max(0LL, FileSizeOf(path)));
+  progress.Begin(total);
   for (const std::string& path : paths.files) {
+    progress.Yield();
+    if (progress.Cancelled()) {
+      progress.End();
+      LogSet cancelled;
+      cancelled.cancelled = true;
+      return cancelled;
+    }
+    progress.Show("Reading log ", static_cast<std::int64_t>(read.size()));
     const std::size_t offset = read.size();
     const FileResult result = ReadWholeFile(path, read, /*append=*/true);
     if (!result.ok) {
@@ -90,19 +110,13 @@ LogSet ReadLogSet(const LogPaths& paths) {
     }
     kept.push_back({path, offset, read.size() - offset, header});
   }
+  progress.Show("Reading log ", static_cast<std::int64_t>(read.size()));
+  progress.End();
 
-  std::vector<std::optional<LogTime>> times;
-  times.reserve(kept.size());
-  for (const LogSetFile& file : kept) times.push_back(LogTimeOf(file.header.date, file.header.time));
   std::vector<std::size_t> order(kept.size());
   std::iota(order.begin(), order.end(), 0);
-  // A header without a readable time sorts after every one with a time.
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const auto key = [&](std::size_t i) {
-      return std::make_tuple(!times[i].has_value(), times[i].value_or(0), std::string_view(kept[i].path));
-    };
-    return key(a) < key(b);
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return ComesBeforeInSet(kept[a], kept[b]); });
 
   bool asRead = true;
   for (std::size_t i = 0; i < order.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logio/header.h"
+#include "shell/progress.h"
 
 namespace quillet {
 
@@ -40,6 +41,11 @@ struct LogSetFile {
   LogHeader header;        // its own header (valid but for a single file)
 };
 
+// The order of the set's files: by their header's date and time (year,
+// month, day, hour, minute, second as numbers; a header whose date or time is
+// not all digits after every one that is), ties by their paths' bytes.
+bool ComesBeforeInSet(const LogSetFile& a, const LogSetFile& b);
+
 // A file left out of the set: its path and why.
 struct LeftOutFile {
   std::string path;
@@ -51,6 +57,7 @@ struct LogSet {
   LogHeader header;                  // the first file's; not valid when no file is left
   std::vector<LogSetFile> files;     // in buffer order
   std::vector<LeftOutFile> leftOut;  // in the order of `paths.files`
+  bool cancelled = false;            // "Cancelar" stopped the read: nothing else is set
 };
 
 // Reads the files of `paths` into one buffer.
@@ -59,10 +66,10 @@ struct LogSet {
 //   one entry of `leftOut` (the caller's error for an unreadable log).
 // - Otherwise each file is read and put to the header check on its own bytes;
 //   one that cannot be read or fails the check is left out. The others are
-//   ordered by their header's date and time (year, month, day, hour, minute,
-//   second as numbers; a header whose date or time is not all digits after
-//   every one that is), ties by their paths' bytes, and joined, with one line
+//   ordered (ComesBeforeInSet) and joined, with one line
 //   feed after a file whose last byte is not a line feed (never after the last).
-LogSet ReadLogSet(const LogPaths& paths);
+// Several files are read under `progress` ("Reading log " and the bytes read
+// so far), which may cancel between two files.
+LogSet ReadLogSet(const LogPaths& paths, Progress& progress = NoProgress());
 
 }  // namespace quillet

@@ -89,7 +89,7 @@ class DesktopBrowserTest : public QObject {
     LogBrowser* b = Open(w);
     QVERIFY(b);
     QCOMPARE(b->objectName(), QStringLiteral("logBrowser"));
-    QCOMPARE(b->size(), QSize(529, 611));
+    QCOMPARE(b->size(), QSize(729, 611));  // the logs and time window frames beside the files
     QVERIFY(b->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(Text(b, "headingLabel"), QStringLiteral("<   CS LOGS  >"));
     QCOMPARE(Find<QWidget>(b, "foldersList")->geometry(), QRect(9, 34, 257, 321));
