@@ -345,7 +345,9 @@ void LogBrowser::ShowPickSummary(const std::vector<std::string>& paths) {
     const LogHeader header = ReadLogHeader(LogView(head));
     if (header.valid) logs.push_back({path, 0, 0, header});
   }
-  const auto [first, last] = std::minmax_element(logs.begin(), logs.end(), ComesBeforeInSet);
+  const auto [first, last] = std::minmax_element(logs.begin(), logs.end(), [](const auto& a, const auto& b) {
+    return LogSetPlaceOf(a.header, a.path) < LogSetPlaceOf(b.header, b.path);
+  });
   const auto when = [&](const char* caption, auto it) {
     return QString::fromLatin1(caption) +
            (it == logs.end() ? QStringLiteral("-") : Q(it->header.date + " - " + it->header.time));

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <numeric>
 #include <system_error>
-#include <tuple>
 
 #include "logio/file_io.h"
 #include "logio/time_window.h"
@@ -36,15 +35,6 @@ std::optional<LogPathError> AddFolder(const std::string& folder, std::vector<std
 
 }  // namespace
 
-bool ComesBeforeInSet(const LogSetFile& a, const LogSetFile& b) {
-  // A header without a readable time sorts after every one with a time.
-  const auto key = [](const LogSetFile& f) {
-    const std::optional<LogTime> time = LogTimeOf(f.header.date, f.header.time);
-    return std::make_tuple(!time.has_value(), time.value_or(0), std::string_view(f.path));
-  };
-  return key(a) < key(b);
-}
-
 std::optional<LogPathError> ExpandLogArguments(const std::vector<std::string>& arguments, LogPaths& paths) {
   LogPaths expanded;
   for (const std::string& argument : arguments) {
@@ -63,6 +53,12 @@ std::optional<LogPathError> ExpandLogArguments(const std::vector<std::string>& a
   expanded.singleFile = arguments.size() == 1 && expanded.files.size() == 1 && expanded.files[0] == arguments[0];
   paths = std::move(expanded);
   return std::nullopt;
+}
+
+LogSetPlace LogSetPlaceOf(const LogHeader& header, std::string_view path) {
+  const std::optional<LogTime> time = LogTimeOf(header.date, header.time);
+  // A header without a readable time sorts after every one with a time.
+  return {!time.has_value(), time.value_or(0), path};
 }
 
 LogSet ReadLogSet(const LogPaths& paths, Progress& progress) {
@@ -113,10 +109,12 @@ LogSet ReadLogSet(const LogPaths& paths, Progress& progress) {
   progress.Show("Reading log ", static_cast<std::int64_t>(read.size()));
   progress.End();
 
+  std::vector<LogSetPlace> places;
+  places.reserve(kept.size());
+  for (const LogSetFile& file : kept) places.push_back(LogSetPlaceOf(file.header, file.path));
   std::vector<std::size_t> order(kept.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return ComesBeforeInSet(kept[a], kept[b]); });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return places[a] < places[b]; });
 
   bool asRead = true;
   for (std::size_t i = 0; i < order.size(); ++i) {

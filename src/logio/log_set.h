@@ -2,12 +2,15 @@
 // checked on its own, ordered by the time their header gives, joined.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "logio/header.h"
+#include "logio/time_window.h"
 #include "shell/progress.h"
 
 namespace quillet {
@@ -41,11 +44,6 @@ struct LogSetFile {
   LogHeader header;        // its own header (valid but for a single file)
 };
 
-// The order of the set's files: by their header's date and time (year,
-// month, day, hour, minute, second as numbers; a header whose date or time is
-// not all digits after every one that is), ties by their paths' bytes.
-bool ComesBeforeInSet(const LogSetFile& a, const LogSetFile& b);
-
 // A file left out of the set: its path and why.
 struct LeftOutFile {
   std::string path;
@@ -60,13 +58,25 @@ struct LogSet {
   bool cancelled = false;            // "Cancelar" stopped the read: nothing else is set
 };
 
+// Where a file stands in a set: ordered by its header's date and time (year,
+// month, day, hour, minute, second as numbers; a header whose date or time is
+// not all digits after every one that is), ties by the path's bytes. The key
+// views `path`, which must outlive it.
+struct LogSetPlace {
+  bool noTime = true;
+  LogTime time = 0;
+  std::string_view path;
+  auto operator<=>(const LogSetPlace&) const = default;
+};
+LogSetPlace LogSetPlaceOf(const LogHeader& header, std::string_view path);
+
 // Reads the files of `paths` into one buffer.
 // - A single file: the buffer is its bytes and the header its header check,
 //   valid or not, exactly as for one log; a file that cannot be read is the
 //   one entry of `leftOut` (the caller's error for an unreadable log).
 // - Otherwise each file is read and put to the header check on its own bytes;
 //   one that cannot be read or fails the check is left out. The others are
-//   ordered (ComesBeforeInSet) and joined, with one line
+//   ordered by their LogSetPlace and joined, with one line
 //   feed after a file whose last byte is not a line feed (never after the last).
 // Several files are read under `progress` ("Reading log " and the bytes read
 // so far), which may cancel between two files.
