@@ -66,7 +66,7 @@ LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* paren
   // selected (the same file again, too); the arrow keys pick what they select.
   filesList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(filesList_, &QListWidget::itemClicked, this, &LogBrowser::PickSelection);
-  connect(filesList_, &QListWidget::currentRowChanged, this, &LogBrowser::FilesCurrentRowChanged);
+  connect(filesList_, &QListWidget::itemSelectionChanged, this, &LogBrowser::FilesSelectionChanged);
 
   // Beside the files: the summary of a pick of several logs, and the time
   // window the reports run over.
@@ -264,10 +264,9 @@ void LogBrowser::FillFiles() {
   filesList_->addItems(d.entryList());
 }
 
-void LogBrowser::FilesCurrentRowChanged(int row) {
+void LogBrowser::FilesSelectionChanged() {
   // Mouse clicks pick through itemClicked; here only the keyboard's moves.
-  if (row < 0 || QApplication::mouseButtons() != Qt::NoButton) return;
-  if (!filesList_->hasFocus()) return;
+  if (QApplication::mouseButtons() != Qt::NoButton || !filesList_->hasFocus()) return;
   PickSelection();
 }
 
@@ -300,7 +299,10 @@ void LogBrowser::PickSelection() {
 }
 
 void LogBrowser::PickAllLogs() {
-  filesList_->selectAll();
+  {
+    const QSignalBlocker once(filesList_);
+    filesList_->selectAll();
+  }
   PickSelection();
 }
 

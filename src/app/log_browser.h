@@ -78,7 +78,7 @@ class LogBrowser : public FixedDialog {
   void DriveChosen(int index);
   void FillDirectories();
   void FillFiles();
-  void FilesCurrentRowChanged(int row);
+  void FilesSelectionChanged();
   void PreviewClicked();
   void ModeClicked();
   void RunPreview();

@@ -1,6 +1,7 @@
 // Several logs opened as one through the log browser (Ctrl- and Shift-click,
 // "All *.log"), the files left out, the From / To time window, the set read
 // under the progress dialog, and a player chosen by an id in the Find Word box.
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -157,20 +158,37 @@ class DesktopLogSetTest : public QObject {
     QVERIFY(w.isEnabled());
   }
 
-  // "All *.log" takes every log of the folder; the combined chat of every
-  // player follows the logs' order.
+  // Shift and the arrow keys pick several too; "All *.log" takes every log
+  // of the folder. The preview reads the set (naming the files left out
+  // once), Ok goes on with it, and the combined chat of every player follows
+  // the logs' order.
   void allLogsOfTheFolder() {
     Messages shown;
     MainWindow w;
     LogBrowser* b = Open(w);
+    auto* files = Find<QListWidget>(b, "filesList");
+    Click(b, {{"a_evening.log", Qt::NoModifier}});
+    b->activateWindow();
+    files->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(b));
+    QTest::keyClick(files, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(Text(b, "logsCountLabel"), QStringLiteral("Logs: 2"));
+    QCOMPARE(Text(b, "firstLogLabel"), QStringLiteral("First: 10/19/2007 - 08:00:00"));
+
     QTest::mouseClick(Find<QPushButton>(b, "allLogsButton"), Qt::LeftButton);
-    QCOMPARE(Find<QListWidget>(b, "filesList")->selectedItems().size(), 5);
+    QCOMPARE(files->selectedItems().size(), 5);
     QCOMPARE(Text(b, "logsCountLabel"), QStringLiteral("Logs: 5"));
     QCOMPARE(Text(b, "firstLogLabel"), QStringLiteral("First: 10/18/2007 - 16:40:12"));
+    const std::string set = kFirst + kMorning + "\n" + kEvening;
+    const QStringList leftOut{"Left out, not read as Cs logs:\n" + PathOf("empty.log") + " (Not a Cs Log !)\n" +
+                              PathOf("notes.log") + " (Not a Cs Log !)"};
+    QTest::mouseClick(Find<QCheckBox>(b, "previewCheck"), Qt::LeftButton);
+    QCOMPARE(shown.Take(), leftOut);
+    QCOMPARE(Text(b, "charactersLabel"), QStringLiteral("Characters: %1").arg(set.size()));
+    QCOMPARE(Text(b, "sayCountLabel"), QStringLiteral("say: 5"));
     QTest::mouseClick(Find<QPushButton>(b, "okButton"), Qt::LeftButton);
-    QCOMPARE(shown.Take(), QStringList{"Left out, not read as Cs logs:\n" + PathOf("empty.log") +
-                                       " (Not a Cs Log !)\n" + PathOf("notes.log") + " (Not a Cs Log !)"});
-    QCOMPARE(w.state().Buffer(), kFirst + kMorning + "\n" + kEvening);
+    QCOMPARE(shown.Take(), QStringList{});
+    QCOMPARE(w.state().Buffer(), set);
     QListView* players = Find<QListView>(&w, "playersList");
     ClickRow(players, 0);
     ClickRow(players, players->model()->rowCount() - 1, Qt::ShiftModifier);
