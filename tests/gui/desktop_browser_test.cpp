@@ -53,14 +53,7 @@ class DesktopBrowserTest : public QObject {
   QTemporaryDir dir_;
 
   // Opens the browser from a main window in the scratch folder.
-  LogBrowser* Open(MainWindow& w) {
-    QDir::setCurrent(dir_.path());
-    w.show();
-    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
-    LogBrowser* b = w.browser();
-    if (b && !QTest::qWaitForWindowExposed(b)) return nullptr;
-    return b;
-  }
+  LogBrowser* Open(MainWindow& w) { return OpenBrowser(w, dir_.path()); }
 
   void PickFile(LogBrowser* b, const QString& name) {
     auto* file1 = Find<QListWidget>(b, "filesList");

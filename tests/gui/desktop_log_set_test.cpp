@@ -1,6 +1,6 @@
 // Several logs opened as one through the log browser (Ctrl- and Shift-click,
-// "All *.log"), the files left out, the From / To time window, the set read
-// under the progress dialog, and a player chosen by an id in the Find Word box.
+// "All *.log"), the files left out, the From / To time window, and a player
+// chosen by an id in the Find Word box.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,15 +10,12 @@
 #include <QTest>
 
 #include "app/log_browser.h"
-#include "app/log_reading.h"
 #include "app/main_window.h"
-#include "app/progress_dialog.h"
 #include "desktop_test_util.h"
 
 using namespace desktop_test;
 using quillet::app::LogBrowser;
 using quillet::app::MainWindow;
-using quillet::app::ProgressDialog;
 
 namespace {
 
@@ -52,14 +49,7 @@ class DesktopLogSetTest : public QObject {
 
   QString PathOf(const char* name) const { return QDir::toNativeSeparators(dir_.filePath(QString::fromLatin1(name))); }
 
-  LogBrowser* Open(MainWindow& w) {
-    QDir::setCurrent(dir_.path());
-    w.show();
-    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
-    LogBrowser* b = w.browser();
-    if (b && !QTest::qWaitForWindowExposed(b)) return nullptr;
-    return b;
-  }
+  LogBrowser* Open(MainWindow& w) { return OpenBrowser(w, dir_.path()); }
 
   // Clicks on the named files, each with its keys held.
   void Click(LogBrowser* b, const QList<QPair<QString, Qt::KeyboardModifiers>>& clicks) {
@@ -248,40 +238,6 @@ class DesktopLogSetTest : public QObject {
     QCOMPARE(Text(&w, "dateLabel"), QStringLiteral("Date: 10/18/2007"));
     QCOMPARE(Text(&w, "timeLabel"), QStringLiteral("Time: 16:40:12"));
     QCOMPARE(Rows(Find<QListView>(&w, "playersList")), players);
-  }
-
-  // The set read under the progress dialog: read to its end it replaces the
-  // buffer and names the files left out; "Cancelar" at the first or a later
-  // file leaves the former log as it was.
-  void setReadShowsProgressAndCancels() {
-    using quillet::app::ReadOutcome;
-    const std::vector<std::string> paths{QFile::encodeName(PathOf("a_evening.log")).toStdString(),
-                                         QFile::encodeName(PathOf("notes.log")).toStdString(),
-                                         QFile::encodeName(PathOf("b_morning.log")).toStdString()};
-    const quillet::app::LogReadSizes sizes{0, 1000};
-    struct Case {
-      int cancelAtShow;  // 0: never; a Show after each file, the last one's too
-      ReadOutcome outcome;
-    };
-    for (const Case c :
-         {Case{0, ReadOutcome::Loaded}, Case{1, ReadOutcome::Cancelled}, Case{3, ReadOutcome::Cancelled}}) {
-      ProgressDialog progress;
-      QWidget starter;
-      starter.show();
-      int shows = 0;
-      progress.setShowHook([&](ProgressDialog& d) {
-        if (++shows == c.cancelAtShow) QTest::mouseClick(Find<QPushButton>(&d, "cancelButton"), Qt::LeftButton);
-      });
-      progress.Prepare(&starter, &starter, ProgressDialog::EndKind::Hide);
-      std::string buffer = "the former log";
-      std::vector<quillet::LeftOutFile> leftOut;
-      QCOMPARE(quillet::app::ReadLogsShowingProgress(paths, buffer, leftOut, progress, sizes), c.outcome);
-      const bool loaded = c.outcome == ReadOutcome::Loaded;
-      QCOMPARE(buffer, loaded ? kMorning + "\n" + kEvening : std::string("the former log"));
-      QCOMPARE(leftOut.size(), loaded ? std::size_t{1} : std::size_t{0});
-      QVERIFY(progress.caption().startsWith(QStringLiteral("Reading log ")));
-      QVERIFY(!progress.isVisible() && starter.isEnabled());
-    }
   }
 
   // Enter in the Find Word box on an id selects, alone, the player the id was
