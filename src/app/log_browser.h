@@ -17,7 +17,7 @@
 #include "logio/summary.h"
 #include "logio/time_window.h"
 #include "preview/preview.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 class QCheckBox;
 class QComboBox;

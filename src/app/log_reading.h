@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "exec/progress.h"
 #include "logio/log_set.h"
-#include "shell/progress.h"
 
 namespace quillet::app {
 

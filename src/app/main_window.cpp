@@ -28,7 +28,7 @@
 #include "logio/time_window.h"
 #include "reports/player_by_id.h"
 #include "reports/player_finder.h"
-#include "shell/encoding.h"
+#include "text/encoding.h"
 
 namespace quillet::app {
 namespace {

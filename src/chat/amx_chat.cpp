@@ -1,6 +1,7 @@
+// The AMX admin chat scan.
 #include "chat/chat.h"
 
-#include "reports/token.h"
+#include "text/token.h"
 
 namespace quillet {
 
@@ -28,43 +29,28 @@ Pos FindPhrase(const LogView& buf, Pos from, Pos before) {
 
 }  // namespace
 
-std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress) {
-  progress.Begin(static_cast<double>(buf.Length()));
-  std::vector<std::string> lines;
-  ScanAmxChatIn(buf, buf.Whole(), lines, progress);
-  progress.End();
-  return lines;
+HitScan AmxChatScan() {
+  return {[](const LogView& buf, Pos from, Pos before) { return FindPhrase(buf, from, before); },
+          [](const LogView& buf, Pos p, Lines& lines) {
+            const std::string_view message = UpToQuote(buf, p + kMessageOffset).text;
+            std::string& line = lines.emplace_back();
+            if (buf.WindowIs(p - 7, kConsoleTail)) {
+              line.reserve(10 + message.size());
+              line += "(SERVER): ";
+            } else {
+              const std::string_view name = TokenAt(buf, p).name;
+              line.reserve(11 + name.size() + message.size());
+              line += "(PLAYER) ";
+              line += name;
+              line += ": ";
+            }
+            line += message;
+          },
+          // After a hit the caption shows the next search position; after the
+          // last search it shows 0.
+          "Decodif. amx_chat "};
 }
 
-void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>& lines, Progress& progress) {
-  constexpr std::string_view kConsoleTail = "<0><><>";
-
-  Pos p = range.from;
-  while (p > 0) {
-    progress.Yield();
-    p = FindPhrase(buf, p, range.to);
-    if (p > 0) {
-      const Pos start = p + kMessageOffset;
-      const std::string_view message = buf.Range(start, buf.WalkForwardTo('"', start) - 1);
-      std::string& line = lines.emplace_back();
-      if (buf.WindowIs(p - 7, kConsoleTail)) {
-        line.reserve(10 + message.size());
-        line += "(SERVER): ";
-      } else {
-        const std::string_view name = TokenAt(buf, p).name;
-        line.reserve(11 + name.size() + message.size());
-        line += "(PLAYER) ";
-        line += name;
-        line += ": ";
-      }
-      line += message;
-      p += 1;
-    }
-    if (progress.Cancelled()) break;
-    // After a hit the caption shows the next search position; after the last
-    // search it shows 0.
-    progress.Show("Decodif. amx_chat ", p);
-  }
-}
+Lines ScanAmxChat(const LogView& buf, Progress& progress) { return RunHitScan(buf, AmxChatScan(), progress); }
 
 }  // namespace quillet

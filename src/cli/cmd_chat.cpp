@@ -4,8 +4,8 @@
 
 #include "chat/chat.h"
 #include "cli/cli.h"
-#include "shell/encoding.h"
-#include "shell/parallel.h"
+#include "text/encoding.h"
+#include "exec/parallel.h"
 
 namespace quillet::cli {
 
@@ -54,32 +54,24 @@ int CmdChat(const Args& args, Io io) {
   if (const std::vector<std::string> finds = a.Values("--find"); !finds.empty()) filters.findWord = finds.back();
   const bool selectAll = a.Has("--select-all");
   const std::vector<std::string> selectNames = a.Values("--select");
-  std::optional<ChatContext> context;  // of the log readied last
-  auto ready = [&](LoadedLog& log) {
+  // The selection in the log's list; the chat of the selected players.
+  auto ready = [&](LoadedLog& log) -> std::optional<HitScan> {
     if (selectAll) log.players.SelectAll();
     for (const std::string& name : selectNames) SelectByForms(log.players, name);
-    context.emplace(log.players, filters);
-    return log.players.AnySelected();
+    if (!log.players.AnySelected()) return std::nullopt;
+    return ChatScan(log.players, filters);
   };
-  // Each hit makes its line on its own.
-  std::vector<std::string> chat;
-  const int rc = ScanLinesOfLog(
-      a.positional[0], io, {.players = true}, kChatHitPhrase, ready,
-      [&](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-        DecodeChatIn(view, *context, range, lines);
-      },
-      chat);
-  if (rc != 0) return rc;
+  Lines chat;
+  if (const int rc = ScanLinesOfLog(a.positional[0], io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {
+    return rc;
+  }
   PrintLines(io.out, chat);
   return 0;
 }
 
 int CmdAmxChat(const Args& args, Io io) {
   // The AMX chat does not look at the player list.
-  return CmdLinesOfPhrase(args, io, "amx-chat", kAmxChatKey,
-                          [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-                            ScanAmxChatIn(view, range, lines);
-                          });
+  return CmdLinesOfPhrase(args, io, "amx-chat", kAmxChatKey, AmxChatScan());
 }
 
 int CmdDetail(const Args& args, Io io) {

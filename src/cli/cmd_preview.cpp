@@ -1,7 +1,7 @@
 #include <optional>
 
 #include "cli/cli.h"
-#include "shell/encoding.h"
+#include "text/encoding.h"
 #include "logio/file_io.h"
 #include "logio/summary.h"
 #include "preview/preview.h"
@@ -71,7 +71,7 @@ int CmdPreview(const Args& args, Io io) {
   WordArgs w;
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, true, w, log, io); rc != 0) return rc;
-  const PreviewResult r = PreviewLog(LogView(log.buffer), w.word, w.mode, NoProgress());
+  const PreviewResult r = PreviewLog(LogView(log.Bytes()), w.word, w.mode, NoProgress());
   std::vector<std::string> lines;
   lines.push_back(r.characters);
   lines.insert(lines.end(), r.chat.begin(), r.chat.end());

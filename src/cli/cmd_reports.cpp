@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "cli/cli.h"
-#include "shell/encoding.h"
-#include "shell/parallel.h"
+#include "text/encoding.h"
+#include "exec/parallel.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
 #include "reports/player_info.h"
@@ -37,12 +37,8 @@ int CmdScores(const Args& args, Io io) {
 }
 
 int CmdCvars(const Args& args, Io io) {
-  // The variables do not depend on the player list: no player finder. Each
-  // is read from its own line.
-  return CmdLinesOfPhrase(args, io, "cvars", kServerVarPhrase,
-                          [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-                            ScanServerVarsIn(view, range, lines);
-                          });
+  // The variables do not depend on the player list: no player finder.
+  return CmdLinesOfPhrase(args, io, "cvars", kServerVarPhrase, ServerVarsScan());
 }
 
 int CmdPlayerInfo(const Args& args, Io io) {
@@ -51,7 +47,9 @@ int CmdPlayerInfo(const Args& args, Io io) {
   const std::string& typed = a.positional[1];
   LoadedLog log;
   // The rename lines are found while the log is read: the scan follows renames.
-  if (const int rc = LoadValidLog(a.positional[0], log, io, {kRenamePhrase}); rc != 0) return rc;
+  if (const int rc = LoadCheckedLog(a.positional[0], log, io, {.players = true, .phrases = {kRenamePhrase}}); rc != 0) {
+    return rc;
+  }
   // The first of the name's byte forms that the list holds: its UTF-8 form
   // before the other.
   const std::vector<std::string> forms = ByteFormsOf(typed);
@@ -63,7 +61,8 @@ int CmdPlayerInfo(const Args& args, Io io) {
   const std::string& name = *listed;
   const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, name);
   const PlayerInfoCaptions captions = MakePlayerInfoCaptions(events);
-  PrintLines(io.out, std::vector<std::string>(captions.label2.begin(), captions.label2.end()));
+  const std::array<std::string, 6> lines = captions.InOrder();
+  PrintLines(io.out, std::vector<std::string>(lines.begin(), lines.end()));
   PrintLines(io.out, {captions.weapons});
   PrintIndented(io.out, captions.victims);
   return 0;

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "exec/progress.h"
 #include "logio/header.h"
 #include "logio/time_window.h"
-#include "shell/progress.h"
 
 namespace quillet {
 
