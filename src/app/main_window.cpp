@@ -135,7 +135,8 @@ MainWindow::MainWindow(QWidget* parent)
   MakeLabel(filter, QStringLiteral("findWordLabel"), QStringLiteral("Find Word:"), 150, 1170, 2745, 255);
   findWordEdit_ = new QLineEdit(filter);
   findWordEdit_->setObjectName(QStringLiteral("findWordEdit"));
-  findWordEdit_->setToolTip(QStringLiteral("Enter on a player id (STEAM_..., VALVE_..., [U:...]) selects that player."));
+  findWordEdit_->setToolTip(
+      QStringLiteral("Enter on a player id (STEAM_..., VALVE_..., [U:...]) selects that player."));
   Place(findWordEdit_, 135, 1470, 2745, 330);
   findWordEdit_->installEventFilter(this);
 

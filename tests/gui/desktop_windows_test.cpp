@@ -191,7 +191,8 @@ class DesktopWindowsTest : public QObject {
     std::string log;
     while (log.size() < 10000) log += SmallLog();
     WriteFile(dir.filePath("big.log"), log);
-    const std::string morning = "L 10/19/2007 - 08:00:00: Log file started\nL 10/19/2007 - 08:00:05: \"B<1><>\" say \"x\"";
+    const std::string morning =
+        "L 10/19/2007 - 08:00:00: Log file started\nL 10/19/2007 - 08:00:05: \"B<1><>\" say \"x\"";
     WriteFile(dir.filePath("morning.log"), morning);
     WriteFile(dir.filePath("notes.log"), "no header\n");
     const std::vector<std::string> one{path("big.log")}, set{path("morning.log"), path("notes.log"), path("big.log")};
