@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <map>
 
 #include "logio/file_io.h"
@@ -14,7 +16,7 @@
 namespace quillet::cli {
 
 std::string UsageText() {
-  return "usage: quillet-cli COMMAND LOG... [OPTIONS]\n"
+  return "usage: quillet-cli COMMAND LOG [OPTIONS]\n"
          "       quillet-cli detail [--amx] LINE\n"
          "       quillet-cli --help | --version\n"
          "\n"
@@ -264,17 +266,24 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
   return 0;
 }
 
-// One LOG that is a regular file, without a window: read as one log.
-bool IsOneFileRead(const LogChoice& logs) {
-  return logs.paths.size() == 1 && !logs.window && IsRegularFile(logs.paths[0]);
+// One LOG that is no folder: read as one log, and a path that is no regular
+// file is refused by the read, with its reason.
+bool IsOneLog(const LogChoice& logs) {
+  std::error_code ec;
+  return logs.paths.size() == 1 && !std::filesystem::is_directory(logs.paths[0], ec);
 }
+
+// One log, without a window: read as it always is.
+bool IsOneFileRead(const LogChoice& logs) { return IsOneLog(logs) && !logs.window; }
 
 }  // namespace
 
 int LoadLogs(const LogChoice& logs, LoadedLog& log, Io io, const ReadScans& scans) {
   if (IsOneFileRead(logs)) return LoadLog(logs.paths[0], log, io, scans);
   LogPaths paths;
-  if (const std::optional<LogPathError> error = ExpandLogArguments(logs.paths, paths)) {
+  if (IsOneLog(logs)) {
+    paths = {logs.paths, true};
+  } else if (const std::optional<LogPathError> error = ExpandLogArguments(logs.paths, paths)) {
     return CannotRead(io, error->path, error->reason);
   }
   return LoadBuilt(logs, paths, log, io, scans);
