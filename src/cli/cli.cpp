@@ -357,9 +357,11 @@ int CmdHeader(const Args& args, Io io) {
   CommandArgs a;
   LogChoice logs;
   if (const int rc = ParseLogCommand(args, {}, 0, "header takes LOG...", io, a, logs); rc != 0) return rc;
-  LoadedLog log;
   // The date and time come from the header alone (the first file's in a
-  // set): no player finder, and the log is not kept.
+  // set), which a window never changes: no player finder, no cut, and one
+  // log is not kept.
+  logs.window.reset();
+  LoadedLog log;
   if (const int rc = LoadCheckedLogs(logs, log, io, {.keepLog = false}); rc != 0) return rc;
   PrintLines(io.out, {"Date: " + log.header.date, "Time: " + log.header.time});
   return 0;
