@@ -211,6 +211,8 @@ TEST(FollowCli, PrintsThePlainReportOfTheLogsAsTheyGrow) {
 
     const std::string report = PlainReport(command, cutLog + "\n" + next);
     EXPECT_NE(report, "") << shown;
+    args.pop_back();  // the plain command on the folder reads the same set
+    EXPECT_EQ(test::RunCli(args).out, report) << shown;
     EXPECT_EQ(follow.text(), beforeCut + report) << shown;
     EXPECT_EQ(follow.Terminate(), 0) << shown;
     EXPECT_EQ(follow.Err(), err) << shown;
@@ -244,10 +246,19 @@ TEST(GrowingLogFinder, ListsWhatTheWholeLogLists) {
 }
 
 TEST(FollowCli, RefusesWhatItCannotFollow) {
-  const test::CliResult missing = test::RunCli({"cvars", test::TempPath("no-such.log"), "--follow"});
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.out, "");
-  EXPECT_NE(missing.err.find("quillet-cli: "), std::string::npos) << missing.err;
+  const std::string log = test::WriteTempFile("follow-refused.log", test::Log({}));
+  const std::vector<std::pair<std::vector<std::string>, std::string>> kCases = {
+      {{"cvars", test::TempPath("no-such.log"), "--follow"}, "quillet-cli: "},
+      {{"amx-chat", log, log, "--follow"}, "quillet-cli: --follow takes one LOG"},
+      {{"chat", log, "--select-all", "--since", "2007-10-18", "--follow"}, "quillet-cli: --follow takes one LOG"},
+      {{"cvars", log, "--follow", "--json"}, "quillet-cli: "},
+  };
+  for (const auto& [args, message] : kCases) {
+    const test::CliResult r = test::RunCli(args);
+    EXPECT_EQ(r.status, 2) << args[1];
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+  }
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ int CmdChat(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {
       {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}, {"--follow", false}};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, kOptions, 1, "chat takes one LOG", io, a); rc != 0) return rc;
+  LogChoice logs;
+  if (const int rc = ParseLogCommand(args, kOptions, 0, "chat takes LOG...", io, a, logs); rc != 0) return rc;
   ChatFilters filters;
   for (const std::string& kind : a.Values("--hide")) {
     ChatFilter f;
@@ -100,7 +101,7 @@ int CmdChat(const Args& args, Io io) {
     // Without a name to select the chat stays empty: nothing to follow for.
     if (!selectAll && selectNames.empty()) return 0;
     ChatFollowed report(filters, select);
-    return FollowLog(a.positional[0], io, report);
+    return FollowLog(logs, io, report);
   }
   // The selection in the log's list; the chat of the selected players.
   auto ready = [&](LoadedLog& log) -> std::optional<HitScan> {
@@ -109,7 +110,7 @@ int CmdChat(const Args& args, Io io) {
     return ChatScan(log.players, filters);
   };
   Lines chat;
-  if (const int rc = ScanLinesOfLog(a.positional[0], io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {
+  if (const int rc = ScanLinesOfLog(logs, io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {
     return rc;
   }
   PrintLines(io.out, chat);

@@ -79,9 +79,12 @@ class ReportSink : public live::FollowSink {
 
 }  // namespace
 
-int FollowLog(const std::string& path, Io io, FollowedReport& report) {
+int FollowLog(const LogChoice& logs, Io io, FollowedReport& report) {
+  if (logs.paths.size() != 1 || logs.window) {
+    return UsageError(io, "--follow takes one LOG (a file or a folder) and no --since or --until");
+  }
   std::string error;
-  const std::unique_ptr<live::LogFollower> follower = live::LogFollower::Open(path, {}, error);
+  const std::unique_ptr<live::LogFollower> follower = live::LogFollower::Open(logs.paths[0], {}, error);
   if (!follower) {
     io.err << "quillet-cli: " << error << "\n";
     return 2;
