@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exec/parallel.h"
 #include "exec/progress.h"
 #include "text/log_view.h"
 
@@ -77,5 +78,30 @@ void ScanHits(const LogView& log, const HitScan& scan, HitRange range, Lines& li
 // found so far. With NoProgress(): in parts on every processor, joined in
 // order.
 Lines RunHitScan(const LogView& log, const HitScan& scan, Progress& progress = NoProgress());
+
+// A search for the first hit that passes a test: it says how the next hit is
+// found and whether a hit passes.
+struct HitSearch {
+  // The first hit at or after `from` that starts before `before`, or 0.
+  std::function<Pos(const LogView& log, Pos from, Pos before)> next;
+  // Does the hit at `hit` pass? It may read the bytes around the hit.
+  std::function<bool(const LogView& log, Pos hit)> passes;
+  // The caption of each step: this text and the hit (0 when none is left);
+  // empty, the steps show nothing.
+  std::string_view caption;
+};
+
+// The steps of a search over the hits that start in `range`, with no set-up:
+// each step a Yield, a cancel test, the search for the next hit and its
+// caption. Returns the first hit that passes, 0 when none does, -1 when
+// cancelled.
+Pos FindHit(const LogView& log, const HitSearch& search, HitRange range, Progress& progress);
+
+// The whole search. With a hook that shows or cancels: one pass between the
+// hook's Begin (maximum: the log's length) and End. With NoProgress(): in
+// `parts` side by side, a part giving up once a part before it has found; the
+// same hit as one pass.
+Pos RunHitSearch(const LogView& log, const HitSearch& search, Progress& progress = NoProgress(),
+                 std::size_t parts = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
 
 }  // namespace quillet
