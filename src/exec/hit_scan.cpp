@@ -35,6 +35,20 @@ Lines RunHitScan(const LogView& log, const HitScan& scan, Progress& progress) {
   return lines;
 }
 
+int RunSteps(int count, std::string_view prefix, std::string_view suffix, const std::function<void(int)>& step,
+             Progress& progress) {
+  progress.Begin(count);
+  int ran = 0;
+  while (ran < count) {
+    progress.Yield();
+    progress.Show(prefix, ran + 1, suffix);
+    step(++ran);
+    if (progress.Cancelled()) break;
+  }
+  progress.End();
+  return ran;
+}
+
 Pos FindHit(const LogView& log, const HitSearch& search, HitRange range, Progress& progress) {
   for (Pos p = range.from;; ++p) {
     progress.Yield();
