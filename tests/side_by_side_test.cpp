@@ -147,7 +147,9 @@ TEST(SideBySide, ThreadsOverTheSampleLogGiveTheWholeScan) {
   for (const auto& [word, mode] : {std::pair{"round", 0}, std::pair{"TERRORIST", 1}, std::pair{"zzz", 0}}) {
     RecordingProgress shown;
     const Pos whole = RunHitSearch(view, WordSearch(word, mode), shown);
-    for (std::size_t parts : {2, 5, 64}) EXPECT_EQ(RunHitSearch(view, WordSearch(word, mode), NoProgress(), parts, 1), whole) << word;
+    for (std::size_t parts : {2, 5, 64}) {
+      EXPECT_EQ(RunHitSearch(view, WordSearch(word, mode), NoProgress(), parts, 1), whole) << word;
+    }
   }
 }
 

@@ -75,8 +75,7 @@ class StopAfterEarlierFind : public Progress {
 
 }  // namespace
 
-Pos RunHitSearch(const LogView& log, const HitSearch& search, Progress& progress, std::size_t parts,
-                 Pos minBytes) {
+Pos RunHitSearch(const LogView& log, const HitSearch& search, Progress& progress, std::size_t parts, Pos minBytes) {
   if (!progress.Silent()) {
     progress.Begin(static_cast<double>(log.Length()));
     const Pos found = FindHit(log, search, log.Whole(), progress);

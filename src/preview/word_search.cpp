@@ -80,9 +80,8 @@ std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeI
                             bool ownsDialog, std::string_view current, std::string_view modeText) {
   const std::string caption =
       "Searching " + std::string(TrimBlanks(modeText.empty() ? SearchModeText(modeIndex) : modeText)) + " ";
-  const Pos found = ownsDialog || progress.Silent()
-                        ? RunHitSearch(buf, WordSearch(word, modeIndex, caption), progress)
-                        : FindHit(buf, WordSearch(word, modeIndex), buf.Whole(), progress);
+  const Pos found = ownsDialog || progress.Silent() ? RunHitSearch(buf, WordSearch(word, modeIndex, caption), progress)
+                                                    : FindHit(buf, WordSearch(word, modeIndex), buf.Whole(), progress);
   return found > 0 ? std::string(kYes) : found == 0 ? std::string(kNo) : std::string(current);
 }
 

@@ -105,8 +105,7 @@ void ForEachNameText(const LogView& buf, HitRange range, Progress& progress, Vis
   ForEachHitInBatches(
       range.from, [&](Pos from, Pos* feeds, std::size_t max) { return feedsIn.FindCharBatch('\n', from, feeds, max); },
       [&](Pos p) {
-        const std::string_view window =
-            text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
+        const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
         if (window.size() >= static_cast<std::size_t>(kQuoteAt) && window[kQuoteAt - 1] == '"') {
           visit(p, window,
                 window.size() >= static_cast<std::size_t>(kNameAt)
