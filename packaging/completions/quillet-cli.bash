@@ -11,14 +11,16 @@ _quillet_cli() {
   fi
 
   # The options of each command: those that take a value, and the others.
-  local command=${COMP_WORDS[1]} valued="" flags=""
+  # Every command that reads logs but summary takes a time window.
+  local command=${COMP_WORDS[1]} valued="" flags="" window="--since --until"
   case $command in
-    chat) valued="--select --hide --find" flags="--select-all" ;;
-    preview) valued="--word --mode" ;;
-    search) valued="--mode" ;;
+    chat) valued="--select --hide --find $window" flags="--select-all" ;;
+    preview) valued="--word --mode $window" ;;
+    search) valued="--mode $window" ;;
     detail) flags="--amx" ;;
     listen) valued="--write --bind --from --secret --secret-file" ;;
-    header | players | amx-chat | cvars | scores | player-info | summary) ;;
+    header | players | amx-chat | cvars | scores | player-info) valued=$window ;;
+    summary) ;;
     *) return ;;
   esac
 

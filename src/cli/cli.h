@@ -13,6 +13,7 @@
 #include "exec/hit_scan.h"
 #include "exec/parallel.h"
 #include "logio/log.h"
+#include "logio/time_window.h"
 #include "text/log_view.h"
 #include "text/player_list.h"
 
@@ -90,24 +91,44 @@ struct ReadScans {
   bool keepLog = true;
 };
 
-// Reads LOG and its header; on failure tells why on standard error and
-// returns 2, else 0.
-int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
-// LoadLog, and a log whose header is not valid is rejected ("Not a Cs Log !"
-// and 1); 0 when the log is valid.
-int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
+// The logs a command reads: its LOG arguments (files or folders) and the
+// time window it keeps, when one was given.
+struct LogChoice {
+  std::vector<std::string> paths;
+  std::optional<TimeWindow> window;
+};
 
-// Reads LOG as LoadCheckedLog does with `scans`, has `ready` give the scan
+// The options that set a window: --since TIME and --until TIME.
+inline constexpr OptionSpec kWindowOptions[] = {{"--since", true}, {"--until", true}};
+
+// ParseCommandArgs for a command that reads logs: `options` and the window's
+// options; at least one LOG and then `after` more positional arguments (the
+// last ones). 0 when the arguments fit, else the usage error's status.
+int ParseLogCommand(const Args& args, std::span<const OptionSpec> options, std::size_t after,
+                    const std::string& usage, Io io, CommandArgs& out, LogChoice& logs);
+
+// Reads the logs and their header: one LOG that is a regular file is read as
+// it always is; several, or a folder, are read as one set (each file left out
+// is named on standard error). The header is the whole files'; the window,
+// when given, is cut after the buffer is built, and the scans run over what it
+// keeps. A path that names nothing usable: a message and 2, else 0.
+int LoadLogs(const LogChoice& logs, LoadedLog& log, Io io, const ReadScans& scans = {});
+// LoadLogs, and a log whose header is not valid (in a set: no file left) is
+// rejected ("Not a Cs Log !" and 1); 0 when the log is valid.
+int LoadCheckedLogs(const LogChoice& logs, LoadedLog& log, Io io, const ReadScans& scans = {});
+
+// Reads the logs as LoadCheckedLogs does with `scans`, has `ready` give the scan
 // for it (nothing: nothing to scan) and runs the scan into `lines`. The
 // scan's hits are the occurrences of `phrase`, and each reads its own line
-// only (a walk may still run on where a quote is missing). The log is not
-// kept: the scan runs over copies of the lines that hold `phrase`. Where a
+// only (a walk may still run on where a quote is missing). One log file read
+// whole is not kept: the scan runs over copies of the lines that hold
+// `phrase`. Where the logs are a set or a window, they are kept; where a
 // line is too long, the copies would take too much, or a hit reads beyond its
 // line, the log is read again and kept whole, and readied again.
-int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
+int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_view phrase,
                    const std::function<std::optional<HitScan>(LoadedLog&)>& ready, Lines& lines);
 
-// A command `command LOG` whose lines are those `scan` finds in the lines
+// A command `command LOG...` whose lines are those `scan` finds in the lines
 // that hold `phrase`, with no player list (ScanLinesOfLog).
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
                      const HitScan& scan);

@@ -41,7 +41,8 @@ int CmdChat(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {
       {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, kOptions, 1, "chat takes one LOG", io, a); rc != 0) return rc;
+  LogChoice logs;
+  if (const int rc = ParseLogCommand(args, kOptions, 0, "chat takes LOG...", io, a, logs); rc != 0) return rc;
   ChatFilters filters;
   for (const std::string& kind : a.Values("--hide")) {
     ChatFilter f;
@@ -62,7 +63,7 @@ int CmdChat(const Args& args, Io io) {
     return ChatScan(log.players, filters);
   };
   Lines chat;
-  if (const int rc = ScanLinesOfLog(a.positional[0], io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {
+  if (const int rc = ScanLinesOfLog(logs, io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {
     return rc;
   }
   PrintLines(io.out, chat);

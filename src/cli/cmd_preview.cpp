@@ -12,19 +12,19 @@ namespace {
 
 // The word and mode of preview or search.
 struct WordArgs {
-  std::string log;
+  LogChoice logs;
   std::string word;  // as typed: search's WORD, preview's --word (empty without one)
   SearchMode mode = SearchMode::Chat;
 };
 
-// Parses the arguments of preview (`wordOption`: LOG and --word) or search
-// (LOG and WORD) and reads LOG; 0 when both worked, else the exit status.
+// Parses the arguments of preview (`wordOption`: LOG... and --word) or search
+// (LOG... and WORD) and reads the logs; 0 when both worked, else the exit status.
 int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log, Io io) {
   static constexpr OptionSpec kPreviewOptions[] = {{"--word", true}, {"--mode", true}};
   static constexpr OptionSpec kSearchOptions[] = {{"--mode", true}};
   CommandArgs a;
-  const int rc = wordOption ? ParseCommand(args, kPreviewOptions, 1, "preview takes LOG", io, a)
-                            : ParseCommand(args, kSearchOptions, 2, "search takes LOG and WORD", io, a);
+  const int rc = wordOption ? ParseLogCommand(args, kPreviewOptions, 0, "preview takes LOG...", io, a, w.logs)
+                            : ParseLogCommand(args, kSearchOptions, 1, "search takes LOG... and WORD", io, a, w.logs);
   if (rc != 0) return rc;
   for (const std::string& mode : a.Values("--mode")) {
     if (mode == "chat") {
@@ -35,11 +35,10 @@ int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log,
       return UsageError(io, "--mode is chat or player, not " + mode);
     }
   }
-  w.log = a.positional[0];
   if (wordOption) {
     if (const std::vector<std::string> words = a.Values("--word"); !words.empty()) w.word = words.back();
   } else {
-    w.word = a.positional[1];
+    w.word = a.positional.back();
   }
   // The search's word is looked for while the log is read, in each of its
   // byte forms.
@@ -47,7 +46,7 @@ int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log,
   std::vector<std::string> forms;
   if (!wordOption) forms = ByteFormsOf(TrimBlanks(w.word));
   for (const std::string& form : forms) scans.phrases.push_back(form);
-  return LoadLog(w.log, log, io, scans);
+  return LoadLogs(w.logs, log, io, scans);
 }
 
 }  // namespace

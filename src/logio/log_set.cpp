@@ -79,6 +79,10 @@ LogSet ReadLogSet(const LogPaths& paths) {
   // buffer is the set as it stands (a folder's files by name are mostly in
   // time order). Otherwise it is joined anew in order.
   std::string read;
+  // Room for every file at once: the buffer is never moved while it grows.
+  std::size_t expected = 0;
+  for (const std::string& path : paths.files) expected += static_cast<std::size_t>(std::max(FileSizeOf(path), 0LL));
+  read.reserve(expected);
   std::vector<LogSetFile> kept;
   for (const std::string& path : paths.files) {
     const std::size_t offset = read.size();
