@@ -87,7 +87,7 @@ int CmdSearch(const Args& args, Io io) {
   if (const int rc = ParseAndLoad(args, false, w, log, io); rc != 0) return rc;
   std::string answer(kWordAnswerDesign);
   // Each occurrence is tested on its own: the log is searched in ranges side by side.
-  if (!w.word.empty()) answer = SearchWordSideBySide(log.View(), w.word, static_cast<int>(w.mode));
+  if (!w.word.empty()) answer = SearchWordInLog(log.View(), w.word, static_cast<int>(w.mode), NoProgress());
   PrintLines(io.out, {answer});
   return 0;
 }

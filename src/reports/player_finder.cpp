@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "exec/hit_scan.h"
 #include "exec/parallel.h"
 #include "text/token.h"
 
@@ -99,41 +100,20 @@ void AddNameOfLine(std::string_view window, PlayerList& players, std::string& pr
 template <class Visit>
 void ForEachNameText(const LogView& buf, HitRange range, Progress& progress, Visit&& visit) {
   const std::string_view text = buf.text();
-  // The line feeds a batch at a time, from the bytes before the range's end.
+  // The line feeds from the bytes before the range's end.
   const LogView feedsIn(text.substr(0, static_cast<std::size_t>(std::max<Pos>(0, range.to - 1))));
-  constexpr std::size_t kBatch = 512;
-  Pos feeds[kBatch];
-  Pos s = range.from;
-  for (;;) {
-    const std::size_t n = feedsIn.FindCharBatch('\n', s, feeds, kBatch);
-    if (n == 0) {
-      progress.Yield();
-      break;
-    }
-    auto line = [&](Pos p) {
-      const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
-      if (window.size() >= static_cast<std::size_t>(kQuoteAt) && window[kQuoteAt - 1] == '"') {
-        visit(p, window,
-              window.size() >= static_cast<std::size_t>(kNameAt) ? window.substr(static_cast<std::size_t>(kNameAt - 1))
-                                                                  : std::string_view());
-      }
-    };
-    for (std::size_t k = 0; k < n;) {
-      // The steps the progress hook would not see one by one are made in a
-      // run, and told once.
-      const auto quiet = static_cast<std::size_t>(progress.QuietSteps(static_cast<std::int64_t>(n - k)));
-      if (quiet > 0) {
-        for (const std::size_t end = k + quiet; k < end; ++k) line(feeds[k]);
-        progress.Passed(static_cast<std::int64_t>(quiet), "Finding Players ", feeds[k - 1]);
-      } else {
-        progress.Yield();
-        line(feeds[k]);
-        progress.Show("Finding Players ", feeds[k]);
-        ++k;
-      }
-    }
-    s = feeds[n - 1] + 1;
-  }
+  ForEachHitInBatches(
+      range.from, [&](Pos from, Pos* feeds, std::size_t max) { return feedsIn.FindCharBatch('\n', from, feeds, max); },
+      [&](Pos p) {
+        const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
+        if (window.size() >= static_cast<std::size_t>(kQuoteAt) && window[kQuoteAt - 1] == '"') {
+          visit(p, window,
+                window.size() >= static_cast<std::size_t>(kNameAt)
+                    ? window.substr(static_cast<std::size_t>(kNameAt - 1))
+                    : std::string_view());
+        }
+      },
+      "Finding Players ", progress);
 }
 
 // The finder's state from one line to the next.
