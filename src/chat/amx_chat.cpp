@@ -36,7 +36,10 @@ std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress) {
   return lines;
 }
 
-void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>& lines, Progress& progress) {
+namespace {
+
+template <class Emit>
+void ScanAmxChatHits(const LogView& buf, HitRange range, const Emit& emit, Progress& progress) {
   constexpr std::string_view kConsoleTail = "<0><><>";
 
   Pos p = range.from;
@@ -46,18 +49,11 @@ void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>&
     if (p > 0) {
       const Pos start = p + kMessageOffset;
       const std::string_view message = buf.Range(start, buf.WalkForwardTo('"', start) - 1);
-      std::string& line = lines.emplace_back();
       if (buf.WindowIs(p - 7, kConsoleTail)) {
-        line.reserve(10 + message.size());
-        line += "(SERVER): ";
+        emit(AmxChatLine{.console = true, .message = message});
       } else {
-        const std::string_view name = TokenAt(buf, p).name;
-        line.reserve(11 + name.size() + message.size());
-        line += "(PLAYER) ";
-        line += name;
-        line += ": ";
+        emit(AmxChatLine{.speaker = TokenAt(buf, p).name, .message = message});
       }
-      line += message;
       p += 1;
     }
     if (progress.Cancelled()) break;
@@ -65,6 +61,33 @@ void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>&
     // search it shows 0.
     progress.Show("Decodif. amx_chat ", p);
   }
+}
+
+}  // namespace
+
+std::string AmxChatLineText(const AmxChatLine& line) {
+  std::string text;
+  if (line.console) {
+    text.reserve(10 + line.message.size());
+    text += "(SERVER): ";
+  } else {
+    text.reserve(11 + line.speaker.size() + line.message.size());
+    text += "(PLAYER) ";
+    text += line.speaker;
+    text += ": ";
+  }
+  text += line.message;
+  return text;
+}
+
+void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>& lines, Progress& progress) {
+  ScanAmxChatHits(
+      buf, range, [&](const AmxChatLine& line) { lines.push_back(AmxChatLineText(line)); }, progress);
+}
+
+void ScanAmxChatLinesIn(const LogView& buf, HitRange range, const std::function<void(const AmxChatLine&)>& emit,
+                        Progress& progress) {
+  ScanAmxChatHits(buf, range, emit, progress);
 }
 
 }  // namespace quillet

@@ -40,26 +40,18 @@ void ReadMessage(const LogView& buf, Pos start, ChatScanState& state) {
   state.MessageText.assign(buf.Range(start, state.Cursor - 1));
 }
 
-void AppendLine(std::vector<std::string>& results, std::initializer_list<std::string_view> parts) {
-  std::size_t size = 0;
-  for (const std::string_view p : parts) size += p.size();
-  std::string& line = results.emplace_back();
-  line.reserve(size);
-  for (const std::string_view p : parts) line += p;
-}
-
 // Public and team say: the side by the team tag in front of the hit, the
 // selection test for CT and terrorist speakers, the message from
 // H + `messageOffset`.
-void DecodePlayerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                     std::vector<std::string>& results, Pos messageOffset, std::string_view word) {
+template <class Emit>
+void DecodePlayerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const Emit& emit,
+                     ChatFilter kind, Pos messageOffset) {
   const Pos h = state.HitPos;
   ReadSpeaker(buf, h - 2, state);
   // The line opens with the speaker's side, as the team tag before the hit
   // gives it; every other tag, "<>" included, counts as the terrorist side.
   const bool ct = buf.WindowIs(h - 6, "<CT>");
   const bool spectator = !ct && buf.WindowIs(h - 13, "<SPECTATOR>");
-  const std::string_view tag = ct ? "(CT) " : spectator ? "(SPEC) " : "(T) ";
   if (spectator) {
     // Spectators are shown whatever the selection.
     state.PlayerIndex = 1;
@@ -69,7 +61,8 @@ void DecodePlayerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& 
   }
   ReadMessage(buf, h + messageOffset, state);
   if (!ctx.MessagePasses(state.MessageText)) return;
-  AppendLine(results, {tag, state.SpeakerName, word, state.MessageText});
+  const ChatSide side = ct ? ChatSide::kCt : spectator ? ChatSide::kSpectator : ChatSide::kTerrorist;
+  emit(ChatLine{.kind = kind, .side = side, .speaker = state.SpeakerName, .message = state.MessageText});
 }
 
 // Admin and private say: a console line when the speaker's token (closing at
@@ -85,39 +78,20 @@ bool ReadAdminSpeaker(const LogView& buf, ChatScanState& state) {
   return console;
 }
 
-}  // namespace
-
-ChatContext::ChatContext(const PlayerList& players, const ChatFilters& filters)
-    : players_(players), filters_(filters), findWord_(ByteFormsOf(filters.findWord)) {}
-
-bool ChatContext::MessagePasses(std::string_view message) const { return findWord_.AnyIn(message); }
-
-void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results) {
-  DecodePlayerSay(buf, ctx, state, results, 5, " say: ");
-}
-
-void DecodeSayTeam(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                   std::vector<std::string>& results) {
-  DecodePlayerSay(buf, ctx, state, results, 10, " say_team: ");
-}
-
-void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                    std::vector<std::string>& results) {
+template <class Emit>
+void DecodeAdminSayWith(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const Emit& emit) {
   const Pos h = state.HitPos;
   const bool console = ReadAdminSpeaker(buf, state);
   ReadMessage(buf, h + 12, state);
   if (!ctx.MessagePasses(state.MessageText)) return;
-  const char kind = buf.At(h - 1);  // "t" or "c" of the command word
-  const std::string_view c(&kind, 1);
-  if (!console) {
-    AppendLine(results, {"(ADMIN) ", state.SpeakerName, " amx_", c, "say: ", state.MessageText});
-  } else if (!ctx.filters().Hides(ChatFilter::Server)) {
-    AppendLine(results, {"(SERVER) amx_", c, "say: ", state.MessageText});
-  }
+  if (console && ctx.filters().Hides(ChatFilter::Server)) return;
+  // The "t" or "c" of the command word.
+  const ChatFilter kind = buf.At(h - 1) == 't' ? ChatFilter::Tsay : ChatFilter::Csay;
+  emit(ChatLine{.kind = kind, .console = console, .speaker = state.SpeakerName, .message = state.MessageText});
 }
 
-void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                      std::vector<std::string>& results) {
+template <class Emit>
+void DecodePrivateSayWith(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const Emit& emit) {
   const Pos h = state.HitPos;
   const bool console = ReadAdminSpeaker(buf, state);
   // The target token starts at H + 14, after `(target "`; E is its closing quote.
@@ -129,16 +103,128 @@ void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState&
   state.MessageStart = buf.WalkForwardTo('"', e + 9, kForwardLane) + 1;
   ReadMessage(buf, state.MessageStart, state);
   if (!ctx.MessagePasses(state.MessageText)) return;
-  if (!console) {
-    AppendLine(results, {"(ADMIN) ", state.SpeakerName, " amx_psay to ", state.TargetName, " : ", state.MessageText});
-  } else if (!ctx.filters().Hides(ChatFilter::Server)) {
-    AppendLine(results, {"(SERVER) amx_psay to ", state.TargetName, " : ", state.MessageText});
+  if (console && ctx.filters().Hides(ChatFilter::Server)) return;
+  emit(ChatLine{.kind = ChatFilter::Psay,
+                .console = console,
+                .speaker = state.SpeakerName,
+                .target = state.TargetName,
+                .message = state.MessageText});
+}
+
+template <class Emit>
+void DecodeServerSayWith(const LogView& buf, ChatScanState& state, const Emit& emit) {
+  ReadMessage(buf, state.HitPos + 5, state);
+  emit(ChatLine{.kind = ChatFilter::Server, .console = true, .message = state.MessageText});
+}
+
+// Appends each line's text to `results`.
+struct AppendText {
+  std::vector<std::string>& results;
+  void operator()(const ChatLine& line) const { results.push_back(ChatLineText(line)); }
+};
+
+template <class Emit>
+void DecodeHits(const LogView& buf, const ChatContext& ctx, HitRange range, const Emit& emit, Progress& progress) {
+  static const NoCaseNeedle kSay(kChatHitPhrase);
+  const ChatFilters& filters = ctx.filters();
+  ChatScanState state;
+  Pos h = range.from;
+  while (h > 0) {
+    progress.Yield();
+    h = buf.FindNoCase(kSay, h, range.to);
+    if (h == 0) break;
+    state.HitPos = h;
+    // The kinds are tried in this order; a kind whose box is ticked lets the
+    // hit fall through, and no later window can match the same text.
+    if (buf.WindowIs(h - 2, kSayWindow) && !filters.Hides(ChatFilter::Say)) {
+      DecodePlayerSay(buf, ctx, state, emit, ChatFilter::Say, 5);
+    } else if (buf.WindowIs(h - 2, kSayTeamWindow) && !filters.Hides(ChatFilter::SayTeam)) {
+      DecodePlayerSay(buf, ctx, state, emit, ChatFilter::SayTeam, 10);
+    } else if (buf.WindowIs(h - 18, kTsayWindow) || buf.WindowIs(h - 18, kCsayWindow)) {
+      // An admin say is decided by its window alone: its own box decides
+      // whether it shows, and it is never tried as another kind.
+      const char kind = buf.At(h - 1);
+      if ((kind == 't' && !filters.Hides(ChatFilter::Tsay)) || (kind == 'c' && !filters.Hides(ChatFilter::Csay))) {
+        DecodeAdminSayWith(buf, ctx, state, emit);
+      }
+    } else if (buf.WindowIs(h - 18, kPsayWindow) && !filters.Hides(ChatFilter::Psay)) {
+      DecodePrivateSayWith(buf, ctx, state, emit);
+    } else if (buf.WindowIs(h - 9, kServerSayWindow) && !filters.Hides(ChatFilter::Server)) {
+      DecodeServerSayWith(buf, state, emit);
+    }
+    progress.Show("decodificando chat ", h);
+    if (progress.Cancelled()) break;
+    h += 1;
   }
 }
 
+}  // namespace
+
+ChatContext::ChatContext(const PlayerList& players, const ChatFilters& filters)
+    : players_(players), filters_(filters), findWord_(ByteFormsOf(filters.findWord)) {}
+
+bool ChatContext::MessagePasses(std::string_view message) const { return findWord_.AnyIn(message); }
+
+std::string ChatLineText(const ChatLine& line) {
+  std::string text;
+  text.reserve(32 + line.speaker.size() + line.target.size() + line.message.size());
+  switch (line.kind) {
+    case ChatFilter::Say:
+    case ChatFilter::SayTeam:
+      text += line.side == ChatSide::kCt ? "(CT) " : line.side == ChatSide::kSpectator ? "(SPEC) " : "(T) ";
+      text += line.speaker;
+      text += line.kind == ChatFilter::Say ? " say: " : " say_team: ";
+      break;
+    case ChatFilter::Tsay:
+    case ChatFilter::Csay:
+      if (line.console) {
+        text += "(SERVER)";
+      } else {
+        text += "(ADMIN) ";
+        text += line.speaker;
+      }
+      text += line.kind == ChatFilter::Tsay ? " amx_tsay: " : " amx_csay: ";
+      break;
+    case ChatFilter::Psay:
+      if (line.console) {
+        text += "(SERVER)";
+      } else {
+        text += "(ADMIN) ";
+        text += line.speaker;
+      }
+      text += " amx_psay to ";
+      text += line.target;
+      text += " : ";
+      break;
+    case ChatFilter::Server:
+      text += "(SERVER) say: ";
+      break;
+  }
+  text += line.message;
+  return text;
+}
+
+void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results) {
+  DecodePlayerSay(buf, ctx, state, AppendText{results}, ChatFilter::Say, 5);
+}
+
+void DecodeSayTeam(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                   std::vector<std::string>& results) {
+  DecodePlayerSay(buf, ctx, state, AppendText{results}, ChatFilter::SayTeam, 10);
+}
+
+void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                    std::vector<std::string>& results) {
+  DecodeAdminSayWith(buf, ctx, state, AppendText{results});
+}
+
+void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                      std::vector<std::string>& results) {
+  DecodePrivateSayWith(buf, ctx, state, AppendText{results});
+}
+
 void DecodeServerSay(const LogView& buf, const ChatContext&, ChatScanState& state, std::vector<std::string>& results) {
-  ReadMessage(buf, state.HitPos + 5, state);
-  AppendLine(results, {"(SERVER) say: ", state.MessageText});
+  DecodeServerSayWith(buf, state, AppendText{results});
 }
 
 bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters& filters,
@@ -158,37 +244,12 @@ void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilte
 
 void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
                   Progress& progress) {
-  static const NoCaseNeedle kSay(kChatHitPhrase);
-  const ChatFilters& filters = ctx.filters();
-  ChatScanState state;
-  Pos h = range.from;
-  while (h > 0) {
-    progress.Yield();
-    h = buf.FindNoCase(kSay, h, range.to);
-    if (h == 0) break;
-    state.HitPos = h;
-    // The kinds are tried in this order; a kind whose box is ticked lets the
-    // hit fall through, and no later window can match the same text.
-    if (buf.WindowIs(h - 2, kSayWindow) && !filters.Hides(ChatFilter::Say)) {
-      DecodeSay(buf, ctx, state, results);
-    } else if (buf.WindowIs(h - 2, kSayTeamWindow) && !filters.Hides(ChatFilter::SayTeam)) {
-      DecodeSayTeam(buf, ctx, state, results);
-    } else if (buf.WindowIs(h - 18, kTsayWindow) || buf.WindowIs(h - 18, kCsayWindow)) {
-      // An admin say is decided by its window alone: its own box decides
-      // whether it shows, and it is never tried as another kind.
-      const char kind = buf.At(h - 1);
-      if ((kind == 't' && !filters.Hides(ChatFilter::Tsay)) || (kind == 'c' && !filters.Hides(ChatFilter::Csay))) {
-        DecodeAdminSay(buf, ctx, state, results);
-      }
-    } else if (buf.WindowIs(h - 18, kPsayWindow) && !filters.Hides(ChatFilter::Psay)) {
-      DecodePrivateSay(buf, ctx, state, results);
-    } else if (buf.WindowIs(h - 9, kServerSayWindow) && !filters.Hides(ChatFilter::Server)) {
-      DecodeServerSay(buf, ctx, state, results);
-    }
-    progress.Show("decodificando chat ", h);
-    if (progress.Cancelled()) break;
-    h += 1;
-  }
+  DecodeHits(buf, ctx, range, AppendText{results}, progress);
+}
+
+void DecodeChatLinesIn(const LogView& buf, const ChatContext& ctx, HitRange range,
+                       const std::function<void(const ChatLine&)>& emit, Progress& progress) {
+  DecodeHits(buf, ctx, range, emit, progress);
 }
 
 }  // namespace quillet

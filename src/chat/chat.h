@@ -18,6 +18,7 @@
 // authentication ids of every length.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,24 @@ class ChatContext {
   NoCaseNeedles findWord_;
 };
 
+// The side a public or team say names: the team tag in front of the hit.
+enum class ChatSide { kCt, kTerrorist, kSpectator };
+
+// One line of the decoded chat in its pieces, the texts as the log holds them
+// (views into the scan's state, valid while the line is handed on).
+struct ChatLine {
+  ChatFilter kind = ChatFilter::Say;   // the kind, as its filter box names it
+  ChatSide side = ChatSide::kTerrorist;  // public and team say only
+  bool console = false;                // admin, private and server say from the server console
+  std::string_view speaker = {};          // empty for the console
+  std::string_view target = {};           // private say: the player the message went to
+  std::string_view message = {};
+};
+
+// The line as the chat list shows it: "(CT) Bob say: hi", "(ADMIN) Al amx_tsay: hi",
+// "(SERVER) amx_psay to Bob : hi", "(SERVER) say: hi".
+std::string ChatLineText(const ChatLine& line);
+
 // The formatters: each reads the hit at state.HitPos and appends at most one
 // line to `results`.
 void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
@@ -85,6 +104,9 @@ void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilte
 // line prepares the Find Word text once.
 void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
                   Progress& progress = NoProgress());
+// The same hits, each line handed to `emit` in its pieces.
+void DecodeChatLinesIn(const LogView& buf, const ChatContext& ctx, HitRange range,
+                       const std::function<void(const ChatLine&)>& emit, Progress& progress = NoProgress());
 // The phrase whose every occurrence is a hit of "Decode Chat" (letter case ignored).
 inline constexpr std::string_view kChatHitPhrase = "say";
 
@@ -99,6 +121,17 @@ std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress);
 // between Begin and End.
 void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>& lines,
                    Progress& progress = NoProgress());
+// One line of the AMX chat in its pieces (views into the log).
+struct AmxChatLine {
+  bool console = false;       // said at the server console
+  std::string_view speaker = {};  // the player's name; empty for the console
+  std::string_view message = {};
+};
+// The line as the AMX chat list shows it.
+std::string AmxChatLineText(const AmxChatLine& line);
+// The same events as ScanAmxChatIn, each line handed to `emit` in its pieces.
+void ScanAmxChatLinesIn(const LogView& buf, HitRange range, const std::function<void(const AmxChatLine&)>& emit,
+                        Progress& progress = NoProgress());
 // The phrase the AMX chat scan searches for (letter case ignored).
 inline constexpr std::string_view kAmxChatKey = "\"amx";
 

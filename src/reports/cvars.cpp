@@ -10,7 +10,19 @@ std::vector<std::string> ScanServerVars(const LogView& buf, Progress& progress) 
   return lines;
 }
 
-void ScanServerVarsIn(const LogView& buf, HitRange range, std::vector<std::string>& lines, Progress& progress) {
+std::string ServerVarText(const ServerVar& var) {
+  std::string text;
+  text.reserve(var.name.size() + 3 + var.value.size());
+  text += var.name;
+  text += " = ";
+  text += var.value;
+  return text;
+}
+
+namespace {
+
+template <class Emit>
+void ScanServerVarHits(const LogView& buf, HitRange range, const Emit& emit, Progress& progress) {
   static const NoCaseNeedle kCvar(kServerVarPhrase);
   Pos p = range.from;
   while (p > 0) {
@@ -22,15 +34,24 @@ void ScanServerVarsIn(const LogView& buf, HitRange range, std::vector<std::strin
       // The value starts after the closing quote, " = " and the opening quote.
       const Pos valueStart = nameQuote + 5;
       const Pos valueQuote = buf.WalkForwardTo('"', valueStart, 1);
-      std::string line(buf.Range(nameStart, nameQuote - 1));
-      line += " = ";
-      line += buf.Range(valueStart, valueQuote - 1);
-      lines.push_back(std::move(line));
+      emit(ServerVar{buf.Range(nameStart, nameQuote - 1), buf.Range(valueStart, valueQuote - 1)});
       p += 1;
     }
     if (progress.Cancelled()) break;
     progress.Show("Scanning Vars.", p);
   }
+}
+
+}  // namespace
+
+void ScanServerVarsIn(const LogView& buf, HitRange range, std::vector<std::string>& lines, Progress& progress) {
+  ScanServerVarHits(
+      buf, range, [&](const ServerVar& var) { lines.push_back(ServerVarText(var)); }, progress);
+}
+
+void ScanServerVarsIn(const LogView& buf, HitRange range, const std::function<void(const ServerVar&)>& emit,
+                      Progress& progress) {
+  ScanServerVarHits(buf, range, emit, progress);
 }
 
 }  // namespace quillet

@@ -1,6 +1,7 @@
 // The server variables: every logged cvar setting as `name = value`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,16 @@ std::vector<std::string> ScanServerVars(const LogView& buf, Progress& progress =
 // same steps and no set-up: the whole scan is the scan of buf.Whole() between
 // Begin and End.
 void ScanServerVarsIn(const LogView& buf, HitRange range, std::vector<std::string>& lines,
+                      Progress& progress = NoProgress());
+// One variable in its pieces (views into the log).
+struct ServerVar {
+  std::string_view name;
+  std::string_view value;
+};
+// The variable as the list shows it: `name = value`.
+std::string ServerVarText(const ServerVar& var);
+// The same occurrences, each handed to `emit` in its pieces.
+void ScanServerVarsIn(const LogView& buf, HitRange range, const std::function<void(const ServerVar&)>& emit,
                       Progress& progress = NoProgress());
 // The phrase the scan searches for (letter case ignored).
 inline constexpr std::string_view kServerVarPhrase = ": Server cvar \"";
