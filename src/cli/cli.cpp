@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "cli/json_output.h"
 #include "logio/file_io.h"
 #include "reports/player_finder.h"
 
@@ -211,14 +212,22 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
 }
 
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
-                     const RangeScan& scan) {
+                     const RangeScan& scan, std::string_view jsonKey, const RangeScan& jsonScan) {
+  static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, {}, 1, command + " takes LOG", io, a); rc != 0) return rc;
+  if (const int rc = ParseCommand(args, kOptions, 1, command + " takes LOG", io, a); rc != 0) return rc;
+  const bool json = a.Has(kJsonOption.name);
   std::vector<std::string> lines;
-  if (const int rc = ScanLinesOfLog(a.positional[0], io, {}, phrase, [](LoadedLog&) { return true; }, scan, lines); rc != 0) {
+  if (const int rc = ScanLinesOfLog(a.positional[0], io, {}, phrase, [](LoadedLog&) { return true; },
+                                    json ? jsonScan : scan, lines);
+      rc != 0) {
     return rc;
   }
-  PrintLines(io.out, lines);
+  if (json) {
+    WriteJson(io.out, Json{{jsonKey, ArrayOfDumped(lines)}});
+  } else {
+    PrintLines(io.out, lines);
+  }
   return 0;
 }
 
@@ -230,28 +239,38 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 }
 
 int CmdHeader(const Args& args, Io io) {
+  static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, {}, 1, "header takes LOG", io, a); rc != 0) return rc;
+  if (const int rc = ParseCommand(args, kOptions, 1, "header takes LOG", io, a); rc != 0) return rc;
   LoadedLog log;
   // The date and time come from the header alone: no player finder, and the
   // log is not kept.
   ReadScans scans;
   scans.keepLog = false;
   if (const int rc = LoadCheckedLog(a.positional[0], log, io, scans); rc != 0) return rc;
-  PrintLines(io.out, {"Date: " + log.header.date, "Time: " + log.header.time});
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, Json{{"date", TextJson(log.header.date)}, {"time", TextJson(log.header.time)}});
+  } else {
+    PrintLines(io.out, {"Date: " + log.header.date, "Time: " + log.header.time});
+  }
   return 0;
 }
 
 int CmdPlayers(const Args& args, Io io) {
+  static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, {}, 1, "players takes LOG", io, a); rc != 0) return rc;
+  if (const int rc = ParseCommand(args, kOptions, 1, "players takes LOG", io, a); rc != 0) return rc;
   LoadedLog log;
   // The list is all: the log is not kept.
   ReadScans scans;
   scans.players = true;
   scans.keepLog = false;
   if (const int rc = LoadCheckedLog(a.positional[0], log, io, scans); rc != 0) return rc;
-  PrintLines(io.out, log.players.items());
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, Json{{"players", TextsJson(log.players.items())}});
+  } else {
+    PrintLines(io.out, log.players.items());
+  }
   return 0;
 }
 

@@ -33,6 +33,9 @@ struct OptionSpec {
   bool takesValue = false;
 };
 
+// The option of every report: its output as one JSON document.
+inline constexpr OptionSpec kJsonOption{"--json", false};
+
 // A command's arguments sorted by the usual conventions: options may stand
 // anywhere; an option's value is the next argument whatever it is; `--` ends
 // the options, and every argument after it is positional; a single "-" is an
@@ -111,10 +114,12 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
                    const std::function<bool(LoadedLog&)>& ready, const RangeScan& scan,
                    std::vector<std::string>& lines);
 
-// A command `command LOG` whose lines are those `scan` finds in the lines
-// that hold `phrase`, with no player list (ScanLinesOfLog).
+// A command `command LOG [--json]` whose lines are those `scan` finds in the
+// lines that hold `phrase`, with no player list (ScanLinesOfLog). With
+// --json, `jsonScan` writes each line as one JSON text, and the document
+// holds them as an array under `jsonKey`.
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
-                     const RangeScan& scan);
+                     const RangeScan& scan, std::string_view jsonKey, const RangeScan& jsonScan);
 
 // Writes each line followed by a line feed, bytes unchanged.
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines);

@@ -4,6 +4,7 @@
 
 #include "chat/chat.h"
 #include "cli/cli.h"
+#include "cli/json_output.h"
 #include "shell/encoding.h"
 #include "shell/parallel.h"
 
@@ -39,7 +40,7 @@ void SelectByForms(PlayerList& players, std::string_view typed) {
 
 int CmdChat(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {
-      {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}};
+      {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}, kJsonOption};
   CommandArgs a;
   if (const int rc = ParseCommand(args, kOptions, 1, "chat takes one LOG", io, a); rc != 0) return rc;
   ChatFilters filters;
@@ -61,36 +62,51 @@ int CmdChat(const Args& args, Io io) {
     context.emplace(log.players, filters);
     return log.players.AnySelected();
   };
-  // Each hit makes its line on its own.
+  // Each hit makes its line on its own, as text or as a JSON object.
+  const bool json = a.Has(kJsonOption.name);
   std::vector<std::string> chat;
   const int rc = ScanLinesOfLog(
       a.positional[0], io, {.players = true}, kChatHitPhrase, ready,
       [&](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-        DecodeChatIn(view, *context, range, lines);
+        if (!json) return DecodeChatIn(view, *context, range, lines);
+        DecodeChatLinesIn(view, *context, range,
+                          [&](const ChatLine& line) { lines.push_back(Dumped(ChatLineJson(line))); });
       },
       chat);
   if (rc != 0) return rc;
-  PrintLines(io.out, chat);
+  if (json) {
+    WriteJson(io.out, Json{{"chat", ArrayOfDumped(chat)}});
+  } else {
+    PrintLines(io.out, chat);
+  }
   return 0;
 }
 
 int CmdAmxChat(const Args& args, Io io) {
   // The AMX chat does not look at the player list.
-  return CmdLinesOfPhrase(args, io, "amx-chat", kAmxChatKey,
-                          [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-                            ScanAmxChatIn(view, range, lines);
-                          });
+  return CmdLinesOfPhrase(
+      args, io, "amx-chat", kAmxChatKey,
+      [](const LogView& view, HitRange range, std::vector<std::string>& lines) { ScanAmxChatIn(view, range, lines); },
+      "amx_chat",
+      [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
+        ScanAmxChatLinesIn(view, range,
+                           [&](const AmxChatLine& line) { lines.push_back(Dumped(AmxChatLineJson(line))); });
+      });
 }
 
 int CmdDetail(const Args& args, Io io) {
-  static constexpr OptionSpec kOptions[] = {{"--amx", false}};
+  static constexpr OptionSpec kOptions[] = {{"--amx", false}, kJsonOption};
   CommandArgs a;
   if (const int rc = ParseCommand(args, kOptions, 1, "detail takes one LINE", io, a); rc != 0) return rc;
   const bool amx = a.Has("--amx");
   const std::string& line = a.positional[0];
   const LineDetail d = amx ? SplitAmxLine(line) : SplitResultLine(line);
   if (!d.found) return 1;
-  PrintLines(io.out, {d.heading, d.text});
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, Json{{"heading", TextJson(d.heading)}, {"text", TextJson(d.text)}});
+  } else {
+    PrintLines(io.out, {d.heading, d.text});
+  }
   return 0;
 }
 

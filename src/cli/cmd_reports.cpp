@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "cli/cli.h"
+#include "cli/json_output.h"
 #include "shell/encoding.h"
 #include "shell/parallel.h"
 #include "reports/cvars.h"
@@ -21,14 +22,20 @@ void PrintIndented(std::ostream& out, const std::vector<std::string>& lines) {
 }  // namespace
 
 int CmdScores(const Args& args, Io io) {
+  static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, {}, 1, "scores takes LOG", io, a); rc != 0) return rc;
+  if (const int rc = ParseCommand(args, kOptions, 1, "scores takes LOG", io, a); rc != 0) return rc;
   LoadedLog log;
   // The scores run on any buffer; the player list is there for a valid log only.
   if (const int rc = LoadLog(a.positional[0], log, io, {true, {std::begin(kScoresPhrases), std::end(kScoresPhrases)}}); rc != 0) {
     return rc;
   }
-  const ScoresTable table = BuildScoresTable(log.View(), log.players);
+  const ScoresCount count = CountScores(log.View(), log.players);
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, ScoresJson(count));
+    return 0;
+  }
+  const ScoresTable table = ScoresTableOf(count);
   PrintLines(io.out, {table.ctCaption});
   PrintIndented(io.out, table.ct);
   PrintLines(io.out, {table.terroristCaption});
@@ -39,15 +46,21 @@ int CmdScores(const Args& args, Io io) {
 int CmdCvars(const Args& args, Io io) {
   // The variables do not depend on the player list: no player finder. Each
   // is read from its own line.
-  return CmdLinesOfPhrase(args, io, "cvars", kServerVarPhrase,
-                          [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-                            ScanServerVarsIn(view, range, lines);
-                          });
+  return CmdLinesOfPhrase(
+      args, io, "cvars", kServerVarPhrase,
+      [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
+        ScanServerVarsIn(view, range, lines);
+      },
+      "cvars",
+      [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
+        ScanServerVarsIn(view, range, [&](const ServerVar& var) { lines.push_back(Dumped(ServerVarJson(var))); });
+      });
 }
 
 int CmdPlayerInfo(const Args& args, Io io) {
+  static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, {}, 2, "player-info takes LOG NAME", io, a); rc != 0) return rc;
+  if (const int rc = ParseCommand(args, kOptions, 2, "player-info takes LOG NAME", io, a); rc != 0) return rc;
   const std::string& typed = a.positional[1];
   LoadedLog log;
   // The rename lines are found while the log is read: the scan follows renames.
@@ -62,6 +75,10 @@ int CmdPlayerInfo(const Args& args, Io io) {
   }
   const std::string& name = *listed;
   const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, name);
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, DossierJson(events));
+    return 0;
+  }
   const PlayerInfoCaptions captions = MakePlayerInfoCaptions(events);
   PrintLines(io.out, std::vector<std::string>(captions.label2.begin(), captions.label2.end()));
   PrintLines(io.out, {captions.weapons});
