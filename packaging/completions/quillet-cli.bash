@@ -13,12 +13,12 @@ _quillet_cli() {
   # The options of each command: those that take a value, and the others.
   local command=${COMP_WORDS[1]} valued="" flags=""
   case $command in
-    chat) valued="--select --hide --find" flags="--select-all" ;;
-    preview) valued="--word --mode" ;;
-    search) valued="--mode" ;;
-    detail) flags="--amx" ;;
+    chat) valued="--select --hide --find" flags="--select-all --json" ;;
+    preview) valued="--word --mode" flags="--json" ;;
+    search) valued="--mode" flags="--json" ;;
+    detail) flags="--amx --json" ;;
     listen) valued="--write --bind --from --secret --secret-file" ;;
-    header | players | amx-chat | cvars | scores | player-info | summary) ;;
+    header | players | amx-chat | cvars | scores | player-info | summary) flags="--json" ;;
     *) return ;;
   esac
 
