@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <numeric>
 #include <system_error>
-#include <tuple>
 
 #include "logio/file_io.h"
 #include "logio/time_window.h"
@@ -56,6 +55,12 @@ std::optional<LogPathError> ExpandLogArguments(const std::vector<std::string>& a
   return std::nullopt;
 }
 
+LogSetPlace LogSetPlaceOf(const LogHeader& header, std::string_view path) {
+  const std::optional<LogTime> time = LogTimeOf(header.date, header.time);
+  // A header without a readable time sorts after every one with a time.
+  return {!time.has_value(), time.value_or(0), path};
+}
+
 LogSet ReadLogSet(const LogPaths& paths) {
   LogSet set;
   if (paths.singleFile) {
@@ -91,18 +96,12 @@ LogSet ReadLogSet(const LogPaths& paths) {
     kept.push_back({path, offset, read.size() - offset, header});
   }
 
-  std::vector<std::optional<LogTime>> times;
-  times.reserve(kept.size());
-  for (const LogSetFile& file : kept) times.push_back(LogTimeOf(file.header.date, file.header.time));
+  std::vector<LogSetPlace> places;
+  places.reserve(kept.size());
+  for (const LogSetFile& file : kept) places.push_back(LogSetPlaceOf(file.header, file.path));
   std::vector<std::size_t> order(kept.size());
   std::iota(order.begin(), order.end(), 0);
-  // A header without a readable time sorts after every one with a time.
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const auto key = [&](std::size_t i) {
-      return std::make_tuple(!times[i].has_value(), times[i].value_or(0), std::string_view(kept[i].path));
-    };
-    return key(a) < key(b);
-  });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return places[a] < places[b]; });
 
   bool asRead = true;
   for (std::size_t i = 0; i < order.size(); ++i) {

@@ -2,12 +2,15 @@
 // checked on its own, ordered by the time their header gives, joined.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "logio/header.h"
+#include "logio/time_window.h"
 
 namespace quillet {
 
@@ -53,15 +56,25 @@ struct LogSet {
   std::vector<LeftOutFile> leftOut;  // in the order of `paths.files`
 };
 
+// Where a file stands in a set: ordered by its header's date and time (year,
+// month, day, hour, minute, second as numbers; a header whose date or time is
+// not all digits after every one that is), ties by the path's bytes. The key
+// views `path`, which must outlive it.
+struct LogSetPlace {
+  bool noTime = true;
+  LogTime time = 0;
+  std::string_view path;
+  auto operator<=>(const LogSetPlace&) const = default;
+};
+LogSetPlace LogSetPlaceOf(const LogHeader& header, std::string_view path);
+
 // Reads the files of `paths` into one buffer.
 // - A single file: the buffer is its bytes and the header its header check,
 //   valid or not, exactly as for one log; a file that cannot be read is the
 //   one entry of `leftOut` (the caller's error for an unreadable log).
 // - Otherwise each file is read and put to the header check on its own bytes;
 //   one that cannot be read or fails the check is left out. The others are
-//   ordered by their header's date and time (year, month, day, hour, minute,
-//   second as numbers; a header whose date or time is not all digits after
-//   every one that is), ties by their paths' bytes, and joined, with one line
+//   ordered by their LogSetPlace and joined, with one line
 //   feed after a file whose last byte is not a line feed (never after the last).
 LogSet ReadLogSet(const LogPaths& paths);
 
