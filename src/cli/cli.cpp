@@ -4,6 +4,7 @@
 #include <map>
 
 #include "cli/json_output.h"
+#include "cli/progress_line.h"
 #include "logio/file_io.h"
 #include "reports/player_finder.h"
 
@@ -55,6 +56,12 @@ std::string UsageText() {
          "Options may stand anywhere after COMMAND. \"--\" ends the options: every later\n"
          "argument is a LOG, NAME, WORD or LINE, so a name that starts with \"--\" is\n"
          "passed after it: quillet-cli player-info LOG -- --=[K]=--\n";
+}
+
+Progress& Io::Steps() const { return line ? static_cast<Progress&>(*line) : NoProgress(); }
+
+void Io::Stage(std::string text) const {
+  if (line) line->Stage(std::move(text));
 }
 
 int UsageError(Io io, const std::string& message) {
@@ -111,6 +118,7 @@ int ParseCommand(const Args& args, std::span<const OptionSpec> options, std::siz
 }
 
 int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
+  io.Stage("reading " + path);
   // The scans look at each piece of the log as it is read, while it is in
   // the processor's cache.
   PlayerFinderScan finder;
@@ -188,7 +196,10 @@ int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std
 int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
                    const std::function<bool(LoadedLog&)>& ready, const RangeScan& scan,
                    std::vector<std::string>& lines) {
-  auto scanWhole = [&](const LoadedLog& log) { return ScanSideBySide(log.View(), scan); };
+  auto scanWhole = [&](const LoadedLog& log) {
+    io.Stage("scanning " + path);
+    return ScanSideBySide(log.View(), scan);
+  };
   {
     PhraseLinesScan copies(phrase);
     ReadScans through = scans;
@@ -202,6 +213,7 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
       return 0;
     }
     if (const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines()) {
+      io.Stage("scanning " + path);
       std::optional<std::vector<std::string>> found = ScanCopiedLines(*stretches, scan);
       if (found) {
         lines = std::move(*found);

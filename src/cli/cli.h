@@ -12,13 +12,22 @@
 #include "logio/header.h"
 #include "shell/lists.h"
 #include "shell/parallel.h"
+#include "shell/progress.h"
 #include "shell/text.h"
 
 namespace quillet::cli {
 
+class ProgressLine;
+
 struct Io {
   std::ostream& out;
   std::ostream& err;
+  // The progress line on standard error when it is a terminal, else none.
+  ProgressLine* line = nullptr;
+  // The hook of a scan's steps: the line's, else one that shows nothing.
+  Progress& Steps() const;
+  // Tells the line what the command does now.
+  void Stage(std::string text) const;
 };
 
 using Args = std::vector<std::string>;  // the words after the command's name

@@ -79,7 +79,8 @@ int CmdPreview(const Args& args, Io io) {
   WordArgs w;
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, true, w, log, io); rc != 0) return rc;
-  const PreviewResult r = PreviewLog(LogView(log.buffer), w.word, w.mode, NoProgress());
+  io.Stage("previewing " + w.log);
+  const PreviewResult r = PreviewLog(LogView(log.buffer), w.word, w.mode, io.Steps());
   if (w.json) {
     WriteJson(io.out, PreviewJson(r, !w.word.empty()));
     return 0;
@@ -98,6 +99,7 @@ int CmdSearch(const Args& args, Io io) {
   WordArgs w;
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, false, w, log, io); rc != 0) return rc;
+  io.Stage("searching " + w.log);
   std::string answer(kWordAnswerDesign);
   // Each occurrence is tested on its own: the log is searched in ranges side by side.
   if (!w.word.empty()) answer = SearchWordSideBySide(log.View(), w.word, static_cast<int>(w.mode));

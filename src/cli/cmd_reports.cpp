@@ -30,7 +30,8 @@ int CmdScores(const Args& args, Io io) {
   if (const int rc = LoadLog(a.positional[0], log, io, {true, {std::begin(kScoresPhrases), std::end(kScoresPhrases)}}); rc != 0) {
     return rc;
   }
-  const ScoresCount count = CountScores(log.View(), log.players);
+  io.Stage("scanning " + a.positional[0]);
+  const ScoresCount count = CountScores(log.View(), log.players, io.Steps());
   if (a.Has(kJsonOption.name)) {
     WriteJson(io.out, ScoresJson(count));
     return 0;
@@ -74,7 +75,8 @@ int CmdPlayerInfo(const Args& args, Io io) {
     return 1;
   }
   const std::string& name = *listed;
-  const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, name);
+  io.Stage("scanning " + a.positional[0]);
+  const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, name, io.Steps());
   if (a.Has(kJsonOption.name)) {
     WriteJson(io.out, DossierJson(events));
     return 0;
