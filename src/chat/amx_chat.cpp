@@ -36,10 +36,8 @@ std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress) {
   return lines;
 }
 
-namespace {
-
-template <class Emit>
-void ScanAmxChatHits(const LogView& buf, HitRange range, const Emit& emit, Progress& progress) {
+void ScanAmxChatLinesIn(const LogView& buf, HitRange range, const std::function<void(const AmxChatLine&)>& emit,
+                        Progress& progress) {
   constexpr std::string_view kConsoleTail = "<0><><>";
 
   Pos p = range.from;
@@ -63,8 +61,6 @@ void ScanAmxChatHits(const LogView& buf, HitRange range, const Emit& emit, Progr
   }
 }
 
-}  // namespace
-
 std::string AmxChatLineText(const AmxChatLine& line) {
   std::string text;
   if (line.console) {
@@ -81,13 +77,8 @@ std::string AmxChatLineText(const AmxChatLine& line) {
 }
 
 void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>& lines, Progress& progress) {
-  ScanAmxChatHits(
+  ScanAmxChatLinesIn(
       buf, range, [&](const AmxChatLine& line) { lines.push_back(AmxChatLineText(line)); }, progress);
-}
-
-void ScanAmxChatLinesIn(const LogView& buf, HitRange range, const std::function<void(const AmxChatLine&)>& emit,
-                        Progress& progress) {
-  ScanAmxChatHits(buf, range, emit, progress);
 }
 
 }  // namespace quillet

@@ -43,8 +43,7 @@ void ReadMessage(const LogView& buf, Pos start, ChatScanState& state) {
 // Public and team say: the side by the team tag in front of the hit, the
 // selection test for CT and terrorist speakers, the message from
 // H + `messageOffset`.
-template <class Emit>
-void DecodePlayerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const Emit& emit,
+void DecodePlayerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const ChatEmit& emit,
                      ChatFilter kind, Pos messageOffset) {
   const Pos h = state.HitPos;
   ReadSpeaker(buf, h - 2, state);
@@ -78,8 +77,7 @@ bool ReadAdminSpeaker(const LogView& buf, ChatScanState& state) {
   return console;
 }
 
-template <class Emit>
-void DecodeAdminSayWith(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const Emit& emit) {
+void DecodeAdminSayWith(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const ChatEmit& emit) {
   const Pos h = state.HitPos;
   const bool console = ReadAdminSpeaker(buf, state);
   ReadMessage(buf, h + 12, state);
@@ -90,8 +88,7 @@ void DecodeAdminSayWith(const LogView& buf, const ChatContext& ctx, ChatScanStat
   emit(ChatLine{.kind = kind, .console = console, .speaker = state.SpeakerName, .message = state.MessageText});
 }
 
-template <class Emit>
-void DecodePrivateSayWith(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const Emit& emit) {
+void DecodePrivateSayWith(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const ChatEmit& emit) {
   const Pos h = state.HitPos;
   const bool console = ReadAdminSpeaker(buf, state);
   // The target token starts at H + 14, after `(target "`; E is its closing quote.
@@ -111,20 +108,96 @@ void DecodePrivateSayWith(const LogView& buf, const ChatContext& ctx, ChatScanSt
                 .message = state.MessageText});
 }
 
-template <class Emit>
-void DecodeServerSayWith(const LogView& buf, ChatScanState& state, const Emit& emit) {
+void DecodeServerSayWith(const LogView& buf, ChatScanState& state, const ChatEmit& emit) {
   ReadMessage(buf, state.HitPos + 5, state);
   emit(ChatLine{.kind = ChatFilter::Server, .console = true, .message = state.MessageText});
 }
 
 // Appends each line's text to `results`.
-struct AppendText {
-  std::vector<std::string>& results;
-  void operator()(const ChatLine& line) const { results.push_back(ChatLineText(line)); }
-};
+ChatEmit AppendText(std::vector<std::string>& results) {
+  return [&results](const ChatLine& line) { results.push_back(ChatLineText(line)); };
+}
 
-template <class Emit>
-void DecodeHits(const LogView& buf, const ChatContext& ctx, HitRange range, const Emit& emit, Progress& progress) {
+}  // namespace
+
+ChatContext::ChatContext(const PlayerList& players, const ChatFilters& filters)
+    : players_(players), filters_(filters), findWord_(ByteFormsOf(filters.findWord)) {}
+
+bool ChatContext::MessagePasses(std::string_view message) const { return findWord_.AnyIn(message); }
+
+std::string ChatLineText(const ChatLine& line) {
+  std::string text;
+  text.reserve(32 + line.speaker.size() + line.target.size() + line.message.size());
+  if (line.kind == ChatFilter::Say || line.kind == ChatFilter::SayTeam) {
+    text += line.side == ChatSide::kCt ? "(CT) " : line.side == ChatSide::kSpectator ? "(SPEC) " : "(T) ";
+    text += line.speaker;
+    text += line.kind == ChatFilter::Say ? " say: " : " say_team: ";
+  } else if (line.kind == ChatFilter::Server) {
+    text += "(SERVER) say: ";
+  } else {
+    if (line.console) {
+      text += "(SERVER)";
+    } else {
+      text += "(ADMIN) ";
+      text += line.speaker;
+    }
+    if (line.kind == ChatFilter::Psay) {
+      text += " amx_psay to ";
+      text += line.target;
+      text += " : ";
+    } else {
+      text += line.kind == ChatFilter::Tsay ? " amx_tsay: " : " amx_csay: ";
+    }
+  }
+  text += line.message;
+  return text;
+}
+
+void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results) {
+  DecodePlayerSay(buf, ctx, state, AppendText(results), ChatFilter::Say, 5);
+}
+
+void DecodeSayTeam(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                   std::vector<std::string>& results) {
+  DecodePlayerSay(buf, ctx, state, AppendText(results), ChatFilter::SayTeam, 10);
+}
+
+void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                    std::vector<std::string>& results) {
+  DecodeAdminSayWith(buf, ctx, state, AppendText(results));
+}
+
+void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                      std::vector<std::string>& results) {
+  DecodePrivateSayWith(buf, ctx, state, AppendText(results));
+}
+
+void DecodeServerSay(const LogView& buf, const ChatContext&, ChatScanState& state, std::vector<std::string>& results) {
+  DecodeServerSayWith(buf, state, AppendText(results));
+}
+
+bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters& filters,
+                std::vector<std::string>& results, Progress& progress) {
+  if (!players.AnySelected()) return false;
+  results.clear();
+  progress.Begin(static_cast<double>(buf.Length()));
+  DecodeChatIn(buf, players, filters, buf.Whole(), results, progress);
+  progress.End();
+  return true;
+}
+
+void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
+                  std::vector<std::string>& results, Progress& progress) {
+  DecodeChatIn(buf, ChatContext(players, filters), range, results, progress);
+}
+
+void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
+                  Progress& progress) {
+  DecodeChatLinesIn(buf, ctx, range, AppendText(results), progress);
+}
+
+void DecodeChatLinesIn(const LogView& buf, const ChatContext& ctx, HitRange range, const ChatEmit& emit,
+                       Progress& progress) {
   static const NoCaseNeedle kSay(kChatHitPhrase);
   const ChatFilters& filters = ctx.filters();
   ChatScanState state;
@@ -156,100 +229,6 @@ void DecodeHits(const LogView& buf, const ChatContext& ctx, HitRange range, cons
     if (progress.Cancelled()) break;
     h += 1;
   }
-}
-
-}  // namespace
-
-ChatContext::ChatContext(const PlayerList& players, const ChatFilters& filters)
-    : players_(players), filters_(filters), findWord_(ByteFormsOf(filters.findWord)) {}
-
-bool ChatContext::MessagePasses(std::string_view message) const { return findWord_.AnyIn(message); }
-
-std::string ChatLineText(const ChatLine& line) {
-  std::string text;
-  text.reserve(32 + line.speaker.size() + line.target.size() + line.message.size());
-  switch (line.kind) {
-    case ChatFilter::Say:
-    case ChatFilter::SayTeam:
-      text += line.side == ChatSide::kCt ? "(CT) " : line.side == ChatSide::kSpectator ? "(SPEC) " : "(T) ";
-      text += line.speaker;
-      text += line.kind == ChatFilter::Say ? " say: " : " say_team: ";
-      break;
-    case ChatFilter::Tsay:
-    case ChatFilter::Csay:
-      if (line.console) {
-        text += "(SERVER)";
-      } else {
-        text += "(ADMIN) ";
-        text += line.speaker;
-      }
-      text += line.kind == ChatFilter::Tsay ? " amx_tsay: " : " amx_csay: ";
-      break;
-    case ChatFilter::Psay:
-      if (line.console) {
-        text += "(SERVER)";
-      } else {
-        text += "(ADMIN) ";
-        text += line.speaker;
-      }
-      text += " amx_psay to ";
-      text += line.target;
-      text += " : ";
-      break;
-    case ChatFilter::Server:
-      text += "(SERVER) say: ";
-      break;
-  }
-  text += line.message;
-  return text;
-}
-
-void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results) {
-  DecodePlayerSay(buf, ctx, state, AppendText{results}, ChatFilter::Say, 5);
-}
-
-void DecodeSayTeam(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                   std::vector<std::string>& results) {
-  DecodePlayerSay(buf, ctx, state, AppendText{results}, ChatFilter::SayTeam, 10);
-}
-
-void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                    std::vector<std::string>& results) {
-  DecodeAdminSayWith(buf, ctx, state, AppendText{results});
-}
-
-void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                      std::vector<std::string>& results) {
-  DecodePrivateSayWith(buf, ctx, state, AppendText{results});
-}
-
-void DecodeServerSay(const LogView& buf, const ChatContext&, ChatScanState& state, std::vector<std::string>& results) {
-  DecodeServerSayWith(buf, state, AppendText{results});
-}
-
-bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters& filters,
-                std::vector<std::string>& results, Progress& progress) {
-  if (!players.AnySelected()) return false;
-  results.clear();
-  progress.Begin(static_cast<double>(buf.Length()));
-  DecodeChatIn(buf, players, filters, buf.Whole(), results, progress);
-  progress.End();
-  return true;
-}
-
-void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
-                  std::vector<std::string>& results, Progress& progress) {
-  DecodeChatIn(buf, ChatContext(players, filters), range, results, progress);
-}
-
-void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
-                  Progress& progress) {
-  DecodeHits(buf, ctx, range, AppendText{results}, progress);
-}
-
-void DecodeChatLinesIn(const LogView& buf, const ChatContext& ctx, HitRange range,
-                       const std::function<void(const ChatLine&)>& emit, Progress& progress) {
-  DecodeHits(buf, ctx, range, emit, progress);
 }
 
 }  // namespace quillet

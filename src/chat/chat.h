@@ -79,6 +79,8 @@ struct ChatLine {
 // The line as the chat list shows it: "(CT) Bob say: hi", "(ADMIN) Al amx_tsay: hi",
 // "(SERVER) amx_psay to Bob : hi", "(SERVER) say: hi".
 std::string ChatLineText(const ChatLine& line);
+// Where a scan hands its lines.
+using ChatEmit = std::function<void(const ChatLine&)>;
 
 // The formatters: each reads the hit at state.HitPos and appends at most one
 // line to `results`.
@@ -105,8 +107,8 @@ void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilte
 void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
                   Progress& progress = NoProgress());
 // The same hits, each line handed to `emit` in its pieces.
-void DecodeChatLinesIn(const LogView& buf, const ChatContext& ctx, HitRange range,
-                       const std::function<void(const ChatLine&)>& emit, Progress& progress = NoProgress());
+void DecodeChatLinesIn(const LogView& buf, const ChatContext& ctx, HitRange range, const ChatEmit& emit,
+                       Progress& progress = NoProgress());
 // The phrase whose every occurrence is a hit of "Decode Chat" (letter case ignored).
 inline constexpr std::string_view kChatHitPhrase = "say";
 

@@ -19,10 +19,8 @@ std::string ServerVarText(const ServerVar& var) {
   return text;
 }
 
-namespace {
-
-template <class Emit>
-void ScanServerVarHits(const LogView& buf, HitRange range, const Emit& emit, Progress& progress) {
+void ScanServerVarsIn(const LogView& buf, HitRange range, const std::function<void(const ServerVar&)>& emit,
+                      Progress& progress) {
   static const NoCaseNeedle kCvar(kServerVarPhrase);
   Pos p = range.from;
   while (p > 0) {
@@ -42,16 +40,9 @@ void ScanServerVarHits(const LogView& buf, HitRange range, const Emit& emit, Pro
   }
 }
 
-}  // namespace
-
 void ScanServerVarsIn(const LogView& buf, HitRange range, std::vector<std::string>& lines, Progress& progress) {
-  ScanServerVarHits(
+  ScanServerVarsIn(
       buf, range, [&](const ServerVar& var) { lines.push_back(ServerVarText(var)); }, progress);
-}
-
-void ScanServerVarsIn(const LogView& buf, HitRange range, const std::function<void(const ServerVar&)>& emit,
-                      Progress& progress) {
-  ScanServerVarHits(buf, range, emit, progress);
 }
 
 }  // namespace quillet
