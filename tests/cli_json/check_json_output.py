@@ -152,8 +152,8 @@ def check_log(cli, path):
     players = out.split(b"\n")[:-1] if rc == 0 else []
     rc, out, _ = run(cli, ["chat", path, "--select-all"])
     chat = out.split(b"\n")[:-1] if rc == 0 else []
-    # Two players: the first of the list and one from the middle.
-    picks = [os.fsdecode(p) for p in (players[:1] + players[len(players) // 2:][:1])] or ["nobody"]
+    # Every player (some without a hit, some with renames), up to a few dozen.
+    picks = [os.fsdecode(p) for p in players[:40]] or ["nobody"]
     for args, lines_of in CASES:
         for pick in picks if "PLAYER" in args else [None]:
             words = [path if a == "LOG" else pick if a == "PLAYER" else
@@ -195,13 +195,15 @@ def main():
             subprocess.run([sys.executable, genlog, "--out", path, "--size", "48K", "--seed", seed] + options,
                            check=True)
             logs.append(path)
-        # Not a log, and no file at all.
-        not_a_log = os.path.join(folder, "notes.log")
-        with open(not_a_log, "w") as f:
-            f.write("just some words, no log at all, and more than forty-two bytes of them\n")
-        for path in logs + [not_a_log, os.path.join(folder, "missing.log")]:
+        # Not a log, a file too short to tell, and no file at all.
+        odd = {"notes.log": "just some words, no log at all, and more than forty-two bytes of them\n",
+               "short.log": "L 10/18/2007 - 16:40:12: Log\n"}
+        for name, text in odd.items():
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+        for path in logs + [os.path.join(folder, name) for name in list(odd) + ["missing.log"]]:
             check_log(cli, path)
-    print(f"{len(CASES)} cases on {len(logs) + 2} logs agree")
+    print(f"{len(CASES)} cases on {len(logs) + 3} files agree")
 
 
 if __name__ == "__main__":
