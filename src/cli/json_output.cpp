@@ -19,6 +19,11 @@ Json NumberOrText(std::string_view text) {
   return TextJson(text);
 }
 
+// A word search's answer as a truth; null when no word was searched for.
+Json Exists(std::string_view answer) {
+  return answer == kWordAnswerYes ? Json(true) : answer == kWordAnswerNo ? Json(false) : Json(nullptr);
+}
+
 }  // namespace
 
 Json TextJson(std::string_view bytes) { return DisplayUtf8(bytes); }
@@ -99,14 +104,11 @@ Json PreviewJson(const PreviewResult& r, bool word) {
            {"slayed_or_suicided", n.slain},
            {"banned", n.bans},
            {"slaps", n.slaps}};
-  if (word) doc["word_exists"] = WordExistsJson(r.wordAnswer)["word_exists"];
+  if (word) doc["word_exists"] = Exists(r.wordAnswer);
   return doc;
 }
 
-Json WordExistsJson(std::string_view answer) {
-  const Json exists = answer == kWordAnswerYes ? Json(true) : answer == kWordAnswerNo ? Json(false) : Json(nullptr);
-  return Json{{"word_exists", exists}};
-}
+Json WordExistsJson(std::string_view answer) { return Json{{"word_exists", Exists(answer)}}; }
 
 std::string Dumped(const Json& item) { return item.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
