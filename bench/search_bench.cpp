@@ -10,7 +10,7 @@
 
 #include "bench_log.h"
 #include "reports/player_finder.h"
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace {
 

@@ -12,14 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QUILLET_FUZZ_CHECK(progress.begins == 1 && progress.ends <= 1);
   for (const std::string& line : lines) quillet::SplitAmxLine(line);
   // Cut into ranges read side by side, and over copies of the lines that
-  // hold the key: the same lines.
+  // hold the phrase: the same lines.
   if (!progress.cancelled) {
-    quillet::fuzz::CheckRangeScan(
-        data, size, quillet::kAmxChatKey, text,
-        [](const quillet::LogView& v, quillet::HitRange r, std::vector<std::string>& found) {
-          quillet::ScanAmxChatIn(v, r, found);
-        },
-        lines);
+    quillet::fuzz::CheckHitScan(data, size, quillet::kAmxChatKey, text, quillet::AmxChatScan(), lines);
   }
   return 0;
 }

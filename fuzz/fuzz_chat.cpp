@@ -44,12 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Cut into ranges read side by side, and over copies of the lines that
   // hold a hit: the same lines.
   if (!progress.cancelled) {
-    quillet::fuzz::CheckRangeScan(
-        data, size, quillet::kChatHitPhrase, text,
-        [&](const quillet::LogView& v, quillet::HitRange r, std::vector<std::string>& found) {
-          quillet::DecodeChatIn(v, players, filters, r, found);
-        },
-        results);
+    const quillet::HitScan chat = quillet::ChatScan(players, filters);
+    quillet::fuzz::CheckHitScan(data, size, quillet::kChatHitPhrase, text, chat, results);
     // The places of "say" found while the log is read: every one, and the
     // chat decoded from them gives the same lines.
     quillet::PhraseScan say(quillet::kChatHitPhrase);
@@ -59,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::optional<quillet::KnownHits> hits = say.TakeHits()) known.push_back(std::move(*hits));
     QUILLET_FUZZ_CHECK(known.size() == 1);
     std::vector<std::string> fromKnown;
-    quillet::DecodeChatIn(quillet::LogView(text, &known), players, filters, buf.Whole(), fromKnown);
+    quillet::ScanHits(quillet::LogView(text, &known), chat, buf.Whole(), fromKnown, quillet::NoProgress());
     QUILLET_FUZZ_CHECK(fromKnown == results);
   }
   return 0;

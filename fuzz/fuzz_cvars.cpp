@@ -14,12 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Cut into ranges read side by side, and over copies of the lines that
   // hold the phrase: the same lines.
   if (!progress.cancelled) {
-    quillet::fuzz::CheckRangeScan(
-        data, size, quillet::kServerVarPhrase, text,
-        [](const quillet::LogView& v, quillet::HitRange r, std::vector<std::string>& found) {
-          quillet::ScanServerVarsIn(v, r, found);
-        },
-        lines);
+    quillet::fuzz::CheckHitScan(data, size, quillet::kServerVarPhrase, text, quillet::ServerVarsScan(), lines);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz_util.h"
+#include "reports/name_search_tuning.h"
 #include "reports/player_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

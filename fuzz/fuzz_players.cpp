@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Cut into ranges read side by side: the same list.
   quillet::PlayerList split;
-  quillet::FindPlayersSideBySide(buf, split, quillet::fuzz::PickParts(text), 1);
+  split = quillet::test::PlayersInParts(buf, quillet::fuzz::PickParts(text));
   QUILLET_FUZZ_CHECK(split.items() == items);
   // Found while the log is read, part by part: the same list.
   FuzzedDataProvider steps(data, size);

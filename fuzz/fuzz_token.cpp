@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_util.h"
-#include "reports/token.h"
+#include "text/token.h"
 
 using quillet::LogView;
 using quillet::Pos;

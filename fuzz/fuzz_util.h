@@ -12,11 +12,13 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "exec/hit_scan.h"
 #include "reports/player_finder.h"
-#include "shell/lists.h"
-#include "shell/parallel.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/hit_scan.h"
+#include "exec/parallel.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 #include "scan_as_read.h"
 
 namespace quillet::fuzz {
@@ -109,9 +111,8 @@ inline void ScanAsRead(FuzzedDataProvider& fdp, PartScan& scan, const std::strin
 // `fdp`), each line scanned on its own; nothing when the copies were given up
 // or a line's scan needed the lines around it. The longest line allowed
 // varies with the input, so that short ones give the copies up.
-inline std::optional<std::vector<std::string>> ScanOfCopiedLines(
-    FuzzedDataProvider& fdp, std::string_view phrase, const std::string& text,
-    const RangeScan& scan) {
+inline std::optional<std::vector<std::string>> ScanOfCopiedLines(FuzzedDataProvider& fdp, std::string_view phrase,
+                                                                 const std::string& text, const RangeScan& scan) {
   PhraseLinesScan copies(phrase, Pos{16} << (text.size() % 4 * 3));
   ScanAsRead(fdp, copies, text);
   const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines();
@@ -119,15 +120,18 @@ inline std::optional<std::vector<std::string>> ScanOfCopiedLines(
   return ScanCopiedLines(*stretches, scan, 1 + text.size() % 2);
 }
 
-// A range scan against `lines`, its scan of the whole of `text`: cut into
+// A hit scan against `lines`, its scan of the whole of `text`: cut into
 // ranges read side by side, the same lines; over copies of the lines that
 // hold `phrase` (the read's steps chosen by the input), the same lines, unless
 // a line's scan needed the lines around it.
-inline void CheckRangeScan(const std::uint8_t* data, std::size_t size, std::string_view phrase,
-                           const std::string& text, const RangeScan& scan, const std::vector<std::string>& lines) {
-  QUILLET_FUZZ_CHECK(ScanSideBySide(LogView(text), scan, PickParts(text), 1) == lines);
+inline void CheckHitScan(const std::uint8_t* data, std::size_t size, std::string_view phrase, const std::string& text,
+                         const HitScan& scan, const std::vector<std::string>& lines) {
+  const RangeScan inRanges = [&](const LogView& v, HitRange r, std::vector<std::string>& found) {
+    ScanHits(v, scan, r, found, NoProgress());
+  };
+  QUILLET_FUZZ_CHECK(ScanSideBySide(LogView(text), inRanges, PickParts(text), 1) == lines);
   FuzzedDataProvider steps(data, size);
-  const std::optional<std::vector<std::string>> copied = ScanOfCopiedLines(steps, phrase, text, scan);
+  const std::optional<std::vector<std::string>> copied = ScanOfCopiedLines(steps, phrase, text, inRanges);
   if (copied) QUILLET_FUZZ_CHECK(*copied == lines);
 }
 

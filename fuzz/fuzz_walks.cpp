@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "fuzz_util.h"
-#include "shell/text.h"
+#include "test_util.h"
+#include "text/log_view.h"
 
 using quillet::LogView;
 using quillet::Pos;
@@ -112,11 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QUILLET_FUZZ_CHECK(buf.WalkForwardTo(c, pos, lane) == RefForward(text, c, pos));
         break;
       case 7: {
-        QUILLET_FUZZ_CHECK(quillet::FindTagStart(buf, pos) == RefBack(text, '<', pos));
+        QUILLET_FUZZ_CHECK(buf.WalkBackTo('<', pos) == RefBack(text, '<', pos));
         const std::string a = fdp.ConsumeRandomLengthString(8);
         const std::string_view b = buf.Mid(pos, static_cast<Pos>(a.size()));
         QUILLET_FUZZ_CHECK(quillet::EqualNoCase(a, b) == RefEqualNoCase(a, b));
-        QUILLET_FUZZ_CHECK(quillet::ContainsNoCase(buf.Mid(pos, 64), a) ==
+        QUILLET_FUZZ_CHECK(quillet::test::ContainsNoCase(buf.Mid(pos, 64), a) ==
                            (a.empty() || RefFind(buf.Mid(pos, 64), a, 1, true) != 0));
         const std::string_view trimmed = quillet::TrimBlanks(buf.Mid(pos, 16));
         QUILLET_FUZZ_CHECK(trimmed.empty() || (trimmed.front() != ' ' && trimmed.back() != ' '));

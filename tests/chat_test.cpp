@@ -5,7 +5,7 @@
 #include <set>
 
 #include "chat/chat.h"
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -353,7 +353,9 @@ std::optional<Lines> DecodeCopies(const std::string& text, const PlayerList& pla
   EXPECT_TRUE(copies.has_value());
   return ScanCopiedLines(
       *copies,
-      [&](const LogView& view, HitRange line, Lines& lines) { DecodeChatIn(view, players, filters, line, lines); },
+      [scan = ChatScan(players, filters)](const LogView& view, HitRange line, Lines& lines) {
+        ScanHits(view, scan, line, lines, NoProgress());
+      },
       threads);
 }
 

@@ -51,7 +51,7 @@ TEST(EfficiencyOfLongDamageTexts, RoundsOnTheDigitsAsWritten) {
     PlayerEvents ev;
     ev.names = {"P"};
     ev.damages = c.damages;
-    EXPECT_EQ(MakePlayerInfoCaptions(ev).label2[4], c.caption) << c.damages.front();
+    EXPECT_EQ(MakePlayerInfoCaptions(ev).efficiency, c.caption) << c.damages.front();
   }
 }
 

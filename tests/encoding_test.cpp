@@ -6,7 +6,7 @@
 
 #include "chat/chat.h"
 #include "preview/preview.h"
-#include "shell/encoding.h"
+#include "text/encoding.h"
 #include "test_util.h"
 #include "utf8_reference.h"
 

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "shell/lists.h"
-#include "shell/text.h"
+#include "logio/file_io.h"
+#include "test_util.h"
+#include "text/player_list.h"
+#include "text/log_view.h"
 
 namespace quillet {
 namespace {
 
 using Items = std::vector<std::string>;
 
-TEST(FindTagStart, FindsTheLastTagOpeningAtOrBeforeTheStart) {
+TEST(WalkBackToTag, FindsTheLastTagOpeningAtOrBeforeTheStart) {
   //                 12345678
   const LogView buf("ab<cd<ef");
   struct Case {
@@ -29,37 +31,20 @@ TEST(FindTagStart, FindsTheLastTagOpeningAtOrBeforeTheStart) {
       {9, 6},    // beyond the end the walk starts at the last character
       {1000, 6},
   };
-  for (const Case& c : cases) EXPECT_EQ(FindTagStart(buf, c.start), c.expected) << "start " << c.start;
-  EXPECT_EQ(FindTagStart(LogView("no tags here"), 12), 0);
-  EXPECT_EQ(FindTagStart(LogView(""), 1), 0);
-  EXPECT_EQ(FindTagStart(LogView("<"), 1), 1);
+  for (const Case& c : cases) EXPECT_EQ(buf.WalkBackTo('<', c.start), c.expected) << "start " << c.start;
+  EXPECT_EQ(LogView("no tags here").WalkBackTo('<', 12), 0);
+  EXPECT_EQ(LogView("").WalkBackTo('<', 1), 0);
+  EXPECT_EQ(LogView("<").WalkBackTo('<', 1), 1);
 }
 
-TEST(FindTagStart, OnAPlayerLineFindsTheFieldsOfTheToken) {
+TEST(WalkBackToTag, OnAPlayerLineFindsTheFieldsOfTheToken) {
   const std::string line = "L 10/18/2007 - 16:42:00: \"Oldname<12><1234567890><CT>\" changed name to \"Player\"";
   const LogView buf(line);
   // The last digit of the user id is at 36; its "<" at 34.
   EXPECT_EQ(buf.At(36), '2');
-  EXPECT_EQ(FindTagStart(buf, 36), 34);
-  EXPECT_EQ(FindTagStart(buf, 53), 50);  // "<CT>"
-  EXPECT_EQ(FindTagStart(buf, 33), 0);   // the name holds no "<"
-}
-
-TEST(ListIndexOf, ComparesWholeItemsExactly) {
-  const Items list = {"Bob", "bob", "Ann", "Bob", "", "Bo b"};
-  struct Case {
-    const char* text;
-    Index expected;
-  };
-  const Case cases[] = {
-      {"Bob", 0},  // the first of two equal items
-      {"bob", 1},  {"Ann", 2},  {"Bo b", 5},
-      {"BOB", -1},  // letter case counts
-      {"Bo", -1},  {"Bobby", -1}, {"Ann ", -1},
-      {"", -1},  // an empty text is never found, even beside an empty item
-  };
-  for (const Case& c : cases) EXPECT_EQ(ListIndexOf(list, c.text), c.expected) << c.text;
-  EXPECT_EQ(ListIndexOf({}, "Bob"), -1);
+  EXPECT_EQ(buf.WalkBackTo('<', 36), 34);
+  EXPECT_EQ(buf.WalkBackTo('<', 53), 50);  // "<CT>"
+  EXPECT_EQ(buf.WalkBackTo('<', 33), 0);   // the name holds no "<"
 }
 
 TEST(FindInList, FindsTheFirstItemContainingTheTextFromTheStart) {
@@ -190,7 +175,7 @@ TEST(PlayerList, IndexOfAndPrefixTestAgreeWithThePlainListFunctionsOnRandomLists
                                [](const std::string& a, const std::string& b) { return PlayerOrderLess(a, b); }));
     for (int probe = 0; probe < 30; ++probe) {
       const std::string text = (probe % 3 == 0 && !items.empty()) ? items[rng() % items.size()] : randomText(6);
-      ASSERT_EQ(list.IndexOf(text), ListIndexOf(items, text)) << "text '" << text << "'";
+      ASSERT_EQ(list.IndexOf(text), test::ListIndexOf(items, text)) << "text '" << text << "'";
       ASSERT_EQ(list.Contains(text), !IsNotInList(items, text) && !text.empty());
       const bool begins = std::any_of(items.begin(), items.end(),
                                       [&](const std::string& item) { return text.compare(0, item.size(), item) == 0 && item.size() <= text.size(); });

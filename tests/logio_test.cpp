@@ -249,7 +249,7 @@ TEST(ScanWholeFile, ReadsPastTheSizeTheFileSystemGives) {
   EXPECT_EQ(name.TakeHits()->at, std::vector<Pos>{1});
 }
 
-// ---- SaveTextFile ---------------------------------------------------------
+// ---- WriteLines -----------------------------------------------------------
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -258,7 +258,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-TEST(SaveTextFile, WritesEachItemFollowedByCarriageReturnAndLineFeed) {
+TEST(WriteLines, WritesEachItemFollowedByCarriageReturnAndLineFeed) {
   fs::create_directories(TempPath("save"));
   struct Case {
     std::vector<std::string> items;
@@ -273,7 +273,7 @@ TEST(SaveTextFile, WritesEachItemFollowedByCarriageReturnAndLineFeed) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string path = TempPath("save/result" + std::to_string(n++));  // no extension: used as typed
-    EXPECT_TRUE(SaveTextFile(c.items, path, false));
+    EXPECT_TRUE(WriteLines(c.items, path, false).ok);
     ASSERT_TRUE(fs::exists(path));
     EXPECT_EQ(ReadFile(path), c.bytes);
   }
@@ -281,10 +281,10 @@ TEST(SaveTextFile, WritesEachItemFollowedByCarriageReturnAndLineFeed) {
       << "no temporary file is left behind";
 }
 
-TEST(SaveTextFile, ReplacesAnExistingFileAndReadsBackLineByLine) {
+TEST(WriteLines, ReplacesAnExistingFileAndReadsBackLineByLine) {
   const std::string path = WriteTempFile("replace/chat.log", std::string(5000, 'x') + "\nold tail\n");
   const std::vector<std::string> items = {"first", "second line", "third"};
-  ASSERT_TRUE(SaveTextFile(items, path, false));
+  ASSERT_TRUE(WriteLines(items, path, false).ok);
   const std::string saved = ReadFile(path);
   EXPECT_EQ(saved, "first\r\nsecond line\r\nthird\r\n");
   std::vector<std::string> back;
@@ -295,12 +295,12 @@ TEST(SaveTextFile, ReplacesAnExistingFileAndReadsBackLineByLine) {
   }
   EXPECT_EQ(back, items);
 
-  ASSERT_TRUE(SaveTextFile({"fourth"}, path, true));  // append
+  ASSERT_TRUE(WriteLines({"fourth"}, path, true).ok);  // append
   EXPECT_EQ(ReadFile(path), "first\r\nsecond line\r\nthird\r\nfourth\r\n");
   EXPECT_EQ(FilesIn(TempPath("replace")), (std::vector<std::string>{"chat.log"}));
 }
 
-TEST(SaveTextFile, AFailureGivesTheReasonAndLeavesNoPartialFile) {
+TEST(WriteLines, AFailureGivesTheReasonAndLeavesNoPartialFile) {
   const std::string plain = WriteTempFile("fail/plain.txt", "a regular file\n");
   const std::string folderTarget = TempPath("fail/folder.log");
   fs::create_directories(folderTarget);
@@ -311,7 +311,7 @@ TEST(SaveTextFile, AFailureGivesTheReasonAndLeavesNoPartialFile) {
     const FileResult r = WriteLines({"line"}, target, false);
     EXPECT_FALSE(r.ok) << target;
     EXPECT_FALSE(r.error.empty()) << target;
-    EXPECT_FALSE(SaveTextFile({"line"}, target, false)) << target;
+    EXPECT_FALSE(WriteLines({"line"}, target, false).ok) << target;
   }
   EXPECT_EQ(WriteLines({"line"}, plain + "/out.log", false).error, "Not a directory");
   EXPECT_EQ(ReadFile(plain), "a regular file\n");
@@ -319,7 +319,7 @@ TEST(SaveTextFile, AFailureGivesTheReasonAndLeavesNoPartialFile) {
   EXPECT_EQ(FilesIn(TempPath("fail")), (std::vector<std::string>{"folder.log", "plain.txt"}));
 }
 
-TEST(SaveTextFile, AFolderThatCannotBeWrittenLeavesTheExistingTargetIntact) {
+TEST(WriteLines, AFolderThatCannotBeWrittenLeavesTheExistingTargetIntact) {
   // The process runs as root, for whom permission bits do not stop a write;
   // /proc is a folder that nobody can create files in.
   const std::string target = "/proc/version";

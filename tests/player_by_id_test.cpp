@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reports/player_by_id.h"
-#include "shell/lists.h"
+#include "text/player_list.h"
 #include "test_util.h"
 
 namespace quillet {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "reports/player_finder.h"
-#include "shell/lists.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 #include "scan_as_read.h"
 #include "test_util.h"
 
@@ -52,7 +52,7 @@ void PlainFindPlayers(const LogView& buf, PlayerList& players, Progress& progres
       const LogView line(window.Mid(1, lineEnd == 0 ? 80 : lineEnd - 1));
       Pos end = 0;
       for (Pos i = 28; i < line.Length() && end == 0; ++i) {
-        if (line.At(i) == '<' && IsDigitChar(line.At(i + 1))) end = i;
+        if (line.At(i) == '<' && IsDigit(line.At(i + 1))) end = i;
       }
       if (end != 0) {
         std::string name(window.Range(28, end - 1));
@@ -141,7 +141,7 @@ TEST(FindPlayersAgreement, RangesReadSideBySideGiveTheFindersList) {
     FindPlayers(LogView(log), whole);
     for (const std::size_t threads : {2, 3, 7}) {
       PlayerList split;
-      FindPlayersSideBySide(LogView(log), split, threads, 1);
+      split = test::PlayersInParts(LogView(log), threads);
       ASSERT_EQ(split.items(), whole.items()) << "round " << round << ", " << threads << " threads";
     }
   }
@@ -191,7 +191,7 @@ TEST(FindPlayersAgreement, EveryCutOfNamesThatBeginOneAnother) {
       PlayerList whole;
       FindPlayers(LogView(log), whole);
       PlayerList split;
-      FindPlayersSideBySide(LogView(log), split, 2, 1);
+      split = test::PlayersInParts(LogView(log), 2);
       ASSERT_EQ(split.items(), whole.items()) << names[0] << ", " << front << " before, " << back << " after";
     }
   }

@@ -7,6 +7,7 @@
 
 #include "logio/file_io.h"
 #include "reports/player_finder.h"
+#include "scan_as_read.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -26,23 +27,9 @@ std::string Say(const std::string& token, const std::string& text = "hi") {
   return Line("\"" + token + "\" say \"" + text + "\"");
 }
 
-TEST(IsDigitChar, OnlyTheTenDigits) {
-  for (const char c : std::string("0123456789")) EXPECT_TRUE(IsDigitChar(c)) << c;
-  for (const char c : std::string("/:aA <>\"\x00\xB2\xD9", 11)) EXPECT_FALSE(IsDigitChar(c)) << int(c);
-}
-
-TEST(IsNewPlayerName, NoListedNameBeginsTheTextFromPosition28) {
-  // Position 1 is the line feed, 28 the first character of the name.
-  const std::string window = "\n" + Say("Bobby<5><STEAM_0:0:7><CT>").substr(0, 79);
-  PlayerList list;
-  EXPECT_TRUE(IsNewPlayerName(window, list));
-  list.Add("Bobbyx");
-  list.Add("bob");
-  list.Add("obby");
-  EXPECT_TRUE(IsNewPlayerName(window, list));
-  list.Add("Bob");
-  EXPECT_FALSE(IsNewPlayerName(window, list));
-  EXPECT_TRUE(IsNewPlayerName("\nshort", list));
+TEST(IsDigit, OnlyTheTenDigits) {
+  for (const char c : std::string("0123456789")) EXPECT_TRUE(IsDigit(c)) << c;
+  for (const char c : std::string("/:aA <>\"\x00\xB2\xD9", 11)) EXPECT_FALSE(IsDigit(c)) << int(c);
 }
 
 TEST(FindPlayers, NamesOfTheWorkedExamplesAndEdgeCases) {
@@ -144,10 +131,10 @@ TEST(FindPlayers, LineEndsOfEitherKindGiveTheSameNames) {
   EXPECT_GE(names.size(), 10u);
   EXPECT_EQ(Players(crlf), names);
   for (const char* n : {"Bob", "bob", "Nadia", "a<b", "x", "  spaced  "}) {
-    EXPECT_NE(ListIndexOf(names, n), -1) << n;
+    EXPECT_NE(test::ListIndexOf(names, n), -1) << n;
   }
   // Bob renames himself Bobby and back: listed first, Bob hides Bobby.
-  EXPECT_EQ(ListIndexOf(names, "Bobby"), -1);
+  EXPECT_EQ(test::ListIndexOf(names, "Bobby"), -1);
 }
 
 class CancelCounter : public test::RecordingProgress {
@@ -190,7 +177,7 @@ TEST(FindPlayers, ALineCutRightAfterItsQuoteAddsNothing) {
   const std::string buffer = Log({Say("Ann<1><BOT><CT>")}) + "L 10/18/2007 - 16:41:02: \"";
   for (const std::size_t threads : {1, 2}) {
     PlayerList list;
-    FindPlayersSideBySide(LogView(buffer), list, threads, 1);
+    list = test::PlayersInParts(LogView(buffer), threads);
     EXPECT_EQ(list.items(), (Items{"Ann"}));
   }
 }

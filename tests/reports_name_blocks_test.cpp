@@ -49,7 +49,7 @@ TEST(QuotedNameBlocks, FindsWhatTheWholeBufferHolds) {
     for (const std::string& q : queries) {
       bool named = false;
       for (const std::string& n : names) named = named || (!q.empty() && EqualNoCase(n, q));
-      EXPECT_EQ(blocks.Holds(q), named) << q;
+      EXPECT_EQ((blocks.MarksOf(q) != nullptr), named) << q;
     }
     ExpectSameAnswers(view, blocks, queries);
   }
@@ -64,7 +64,7 @@ TEST(QuotedNameBlocks, ABufferOfManyBlocksAndTheMarksMemoryLimit) {
   const LogView view(text);
   {
     const QuotedNameBlocks blocks(view, {"Ann", "A"}, 4096);
-    EXPECT_TRUE(blocks.Holds("ANN"));
+    EXPECT_TRUE((blocks.MarksOf("ANN") != nullptr));
     const NoCaseNeedle quoted("\"Ann");
     EXPECT_EQ(blocks.FindNoCase(view, quoted, 1, view.Length() + 1), 1001);
     EXPECT_EQ(blocks.FindNoCase(view, quoted, 1002, view.Length() + 1), 250001);
@@ -87,7 +87,7 @@ TEST(QuotedNameBlocks, ABufferOfManyBlocksAndTheMarksMemoryLimit) {
     for (int k = 0; k < 2000; ++k) names.push_back("Ann" + std::to_string(k));
     names.push_back("Ann");
     const QuotedNameBlocks blocks(view, names, 1);
-    EXPECT_FALSE(blocks.Holds("Ann"));
+    EXPECT_FALSE((blocks.MarksOf("Ann") != nullptr));
     EXPECT_EQ(blocks.FindNoCase(view, NoCaseNeedle("\"Ann"), 1002, view.Length() + 1), 250001);
   }
 }

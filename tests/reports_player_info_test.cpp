@@ -3,6 +3,7 @@
 #include <random>
 
 #include "reports/cvars.h"
+#include "reports/name_search_tuning.h"
 #include "reports/player_info.h"
 #include "reports/scores.h"
 #include "reports_test_util.h"
@@ -36,16 +37,16 @@ std::string Rename(const std::string& token, const std::string& newName) {
 
 // What the player info window shows: the six captions, the weapons text, the victims.
 struct Window {
-  std::array<std::string, 6> label2;
+  std::array<std::string, 6> captions;  // names, ids, address, frags, efficiency, last action
   std::string weapons;
   std::vector<std::string> victims;
 };
 Window Shown(const PlayerEvents& ev) {
   const PlayerInfoCaptions c = MakePlayerInfoCaptions(ev);
-  return {c.label2, c.weapons, c.victims};
+  return {c.InOrder(), c.weapons, c.victims};
 }
 void ExpectWindow(const Window& got, const Window& want) {
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(got.label2[i], want.label2[i]) << "Label2(" << i << ")";
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(got.captions[i], want.captions[i]) << "caption " << i;
   EXPECT_EQ(got.weapons, want.weapons);
   EXPECT_EQ(got.victims, want.victims);
 }
@@ -89,9 +90,9 @@ TEST(PlayerEventScan, EventsOfOnePlayer) {
   const Window kickedByRcon = {{"Name:  \" Player \" , ", "ID: <12>", "IP: 1.2.3.4:27005", "Frags: 0/0",
                                 "Efficiency:", "Last Action: Kicked from RCON"}, "", {}};
   Window kickedByAdmin = kickedByRcon;
-  kickedByAdmin.label2[5] = "Last Action: Kicked by ADMIN";
+  kickedByAdmin.captions[5] = "Last Action: Kicked by ADMIN";
   Window disconnected = kickedByRcon;
-  disconnected.label2[5] = kDisconnectedAction;
+  disconnected.captions[5] = kDisconnectedAction;
   const std::string joined = Connect(Tok("Player", "12", s, "CT"), "1.2.3.4:27005");
 
   const Case cases[] = {
@@ -189,7 +190,7 @@ TEST(PlayerEventScan, RenamesAreFollowedBothWaysAndTheScanEnds) {
     EXPECT_EQ(ev.addedPlayers, c.added);
     for (const std::string& n : c.names) EXPECT_TRUE(players.Contains(n)) << n;
     EXPECT_EQ(ev.lastAction, c.lastAction);
-    EXPECT_EQ(MakePlayerInfoCaptions(ev).label2[3], c.frags);
+    EXPECT_EQ(MakePlayerInfoCaptions(ev).frags, c.frags);
     EXPECT_EQ(progress.last_, "Analizing Info.0");
   }
 }
@@ -237,19 +238,19 @@ TEST(PlayerEventScan, ProgressAndCancel) {
     const PlayerEvents ev = ScanPlayerEvents(LogView(buffer), players, "Player", log);
     EXPECT_EQ(log.steps, (std::vector<std::string>{"B:" + std::to_string(buffer.size()), "Y", "C", "E"}));
     const PlayerInfoCaptions c = MakePlayerInfoCaptions(ev);
-    EXPECT_EQ(c.label2[2], "IP: A");
-    EXPECT_EQ(c.label2[3], "Frags: 0/0");
+    EXPECT_EQ(c.address, "IP: A");
+    EXPECT_EQ(c.frags, "Frags: 0/0");
   }
   {
     // No match at all: the chosen name alone, no ids, no address.
     test::StepLog log(true);
     PlayerList players = ListOf({"Nobody"});
     const PlayerInfoCaptions c = MakePlayerInfoCaptions(ScanPlayerEvents(LogView(buffer), players, "Nobody", log));
-    EXPECT_EQ(c.label2[0], "Name:  \" Nobody \" , ");
-    EXPECT_EQ(c.label2[1], "IDs:");
-    EXPECT_EQ(c.label2[2], "IP: Not Found !");
-    EXPECT_EQ(c.label2[3], "Frags: 0/0");
-    EXPECT_EQ(c.label2[5], "Last Action: ");
+    EXPECT_EQ(c.names, "Name:  \" Nobody \" , ");
+    EXPECT_EQ(c.ids, "IDs:");
+    EXPECT_EQ(c.address, "IP: Not Found !");
+    EXPECT_EQ(c.frags, "Frags: 0/0");
+    EXPECT_EQ(c.lastAction, "Last Action: ");
   }
 }
 
@@ -258,12 +259,12 @@ TEST(PlayerInfoCaptions, CaptionsOfTheCollections) {
   ev.names = {"Player"};
   ev.userIds = {"12"};
   PlayerInfoCaptions c = MakePlayerInfoCaptions(ev);
-  EXPECT_EQ(c.label2[0], "Name:  \" Player \" , ");
-  EXPECT_EQ(c.label2[1], "ID: <12>");
-  EXPECT_EQ(c.label2[2], "IP: Not Found !");
-  EXPECT_EQ(c.label2[3], "Frags: 0/0");
-  EXPECT_EQ(c.label2[4], "Efficiency:");
-  EXPECT_EQ(c.label2[5], "Last Action: ");
+  EXPECT_EQ(c.names, "Name:  \" Player \" , ");
+  EXPECT_EQ(c.ids, "ID: <12>");
+  EXPECT_EQ(c.address, "IP: Not Found !");
+  EXPECT_EQ(c.frags, "Frags: 0/0");
+  EXPECT_EQ(c.efficiency, "Efficiency:");
+  EXPECT_EQ(c.lastAction, "Last Action: ");
   EXPECT_EQ(c.weapons, "");
 
   ev.names = {"Player", "Newname"};
@@ -273,10 +274,10 @@ TEST(PlayerInfoCaptions, CaptionsOfTheCollections) {
   ev.deaths = 7;
   ev.lastAddress = "192.0.2.10:27005";
   c = MakePlayerInfoCaptions(ev);
-  EXPECT_EQ(c.label2[0], "Names:  \" Player \" ,  \" Newname \" , ");
-  EXPECT_EQ(c.label2[1], "IDs: <12> <15>");
-  EXPECT_EQ(c.label2[2], "IP: 192.0.2.10:27005");
-  EXPECT_EQ(c.label2[3], "Frags: 3/7");
+  EXPECT_EQ(c.names, "Names:  \" Player \" ,  \" Newname \" , ");
+  EXPECT_EQ(c.ids, "IDs: <12> <15>");
+  EXPECT_EQ(c.address, "IP: 192.0.2.10:27005");
+  EXPECT_EQ(c.frags, "Frags: 3/7");
   EXPECT_EQ(c.weapons, " \" ak47 \" ,  \" usp \" , ");
 }
 
@@ -301,7 +302,7 @@ TEST(PlayerInfoCaptions, EfficiencyRoundsTheSumAtEachStep) {
     PlayerEvents ev;
     ev.names = {"P"};
     ev.damages = c.damages;
-    EXPECT_EQ(MakePlayerInfoCaptions(ev).label2[4], c.caption) << c.damages.front();
+    EXPECT_EQ(MakePlayerInfoCaptions(ev).efficiency, c.caption) << c.damages.front();
   }
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/lists.h"
-#include "shell/progress.h"
+#include "text/player_list.h"
+#include "exec/progress.h"
 
 namespace quillet::test {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet {
 namespace {

@@ -18,7 +18,7 @@
 #include "logio/file_io.h"
 #include "logio/header.h"
 #include "reports/player_finder.h"
-#include "shell/text.h"
+#include "text/log_view.h"
 #include "test_util.h"
 
 namespace quillet {

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/parallel.h"
-#include "shell/text.h"
+#include "exec/parallel.h"
+#include "reports/player_finder.h"
+#include "text/log_view.h"
 
 namespace quillet::test {
 
@@ -56,6 +57,14 @@ void ScanAsRead(PartScan& scan, const std::string& text, std::size_t size, const
   std::copy(text.begin() + static_cast<std::ptrdiff_t>(size), text.end(),
             bytes.begin() + static_cast<std::ptrdiff_t>(size));
   scan.Finish(LogView(bytes));
+}
+
+// The player finder cut into parts of at least a byte, a few for each of
+// `threads` threads, side by side.
+inline PlayerList PlayersInParts(const LogView& buf, std::size_t threads) {
+  PlayerFinderScan scan;
+  scan.Run(buf, threads, 1);
+  return scan.TakePlayers();
 }
 
 }  // namespace quillet::test

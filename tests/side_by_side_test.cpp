@@ -13,9 +13,9 @@
 #include "preview/preview.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
-#include "shell/app_state.h"
-#include "shell/encoding.h"
-#include "shell/parallel.h"
+#include "app/app_state.h"
+#include "text/encoding.h"
+#include "exec/parallel.h"
 #include "scan_as_read.h"
 #include "test_util.h"
 
@@ -52,26 +52,27 @@ PlayerList AllSelected(std::initializer_list<const char*> names) {
   return players;
 }
 
-// The scans that take a range, each adding its lines.
-struct RangedScan {
+// The hit scans.
+struct NamedScan {
   const char* name;
-  RangeScan scan;
+  HitScan scan;
 };
 
-std::vector<RangedScan> RangedScans(const PlayerList& players, const ChatFilters& filters) {
-  return {
-      {"cvars", [](const LogView& v, HitRange r, Lines& lines) { ScanServerVarsIn(v, r, lines); }},
-      {"amx chat", [](const LogView& v, HitRange r, Lines& lines) { ScanAmxChatIn(v, r, lines); }},
-      {"chat", [&](const LogView& v, HitRange r, Lines& lines) { DecodeChatIn(v, players, filters, r, lines); }},
-  };
+std::vector<NamedScan> HitScans(const PlayerList& players, const ChatFilters& filters) {
+  return {{"cvars", ServerVarsScan()}, {"amx chat", AmxChatScan()}, {"chat", ChatScan(players, filters)}};
 }
 
-Lines Joined(const RangedScan& s, const std::string& text, const std::vector<Pos>& cuts) {
+// The scan as parts side by side would run it: each range with a view of its own.
+RangeScan InRanges(const HitScan& scan) {
+  return [&scan](const LogView& v, HitRange r, Lines& lines) { ScanHits(v, scan, r, lines, NoProgress()); };
+}
+
+Lines Joined(const NamedScan& s, const std::string& text, const std::vector<Pos>& cuts) {
   Lines all;
   Pos from = 1;
   for (std::size_t k = 0; k <= cuts.size(); ++k) {
     const Pos to = k < cuts.size() ? cuts[k] : static_cast<Pos>(text.size()) + 1;
-    s.scan(LogView(text), {from, to}, all);
+    ScanHits(LogView(text), s.scan, {from, to}, all, NoProgress());
     from = to;
   }
   return all;
@@ -95,9 +96,9 @@ TEST(SideBySide, EveryCutOfASmallLogGivesTheWholeScan) {
   const Pos end = static_cast<Pos>(text.size()) + 1;
   const PlayerList players = AllSelected({"Adm", "Ann", "Bob", "Zed"});
   const ChatFilters filters;
-  for (const RangedScan& s : RangedScans(players, filters)) {
+  for (const NamedScan& s : HitScans(players, filters)) {
     Lines whole;
-    s.scan(LogView(text), LogView(text).Whole(), whole);
+    ScanHits(LogView(text), s.scan, LogView(text).Whole(), whole, NoProgress());
     ASSERT_FALSE(whole.empty()) << s.name;
     for (Pos cut = 1; cut <= end; ++cut) {
       ASSERT_EQ(Joined(s, text, {cut}), whole) << s.name << ", cut at " << cut;
@@ -131,22 +132,13 @@ TEST(SideBySide, ThreadsOverTheSampleLogGiveTheWholeScan) {
   Lines decoded;
   RecordingProgress progress;
   ASSERT_TRUE(DecodeChat(view, players, filters, decoded, progress));
-  const struct {
-    const char* name;
-    Lines whole;
-    RangeScan scan;
-  } cases[] = {
-      {"cvars", ScanServerVars(view),
-       [](const LogView& v, HitRange r, Lines& lines) { ScanServerVarsIn(v, r, lines); }},
-      {"amx chat", ScanAmxChat(view, NoProgress()),
-       [](const LogView& v, HitRange r, Lines& lines) { ScanAmxChatIn(v, r, lines); }},
-      {"chat", decoded,
-       [&](const LogView& v, HitRange r, Lines& lines) { DecodeChatIn(v, players, filters, r, lines); }},
-  };
-  for (const auto& c : cases) {
-    ASSERT_FALSE(c.whole.empty()) << c.name;
+  const Lines wholes[] = {ScanServerVars(view), ScanAmxChat(view), decoded};
+  const std::vector<NamedScan> scans = HitScans(players, filters);
+  for (std::size_t i = 0; i < scans.size(); ++i) {
+    ASSERT_FALSE(wholes[i].empty()) << scans[i].name;
     for (std::size_t parts : {1, 2, 3, 8, 64}) {
-      EXPECT_EQ(ScanSideBySide(view, c.scan, parts, 1), c.whole) << c.name << " in " << parts << " parts";
+      EXPECT_EQ(ScanSideBySide(view, InRanges(scans[i].scan), parts, 1), wholes[i])
+          << scans[i].name << " in " << parts << " parts";
     }
   }
   for (const auto& [word, mode] : {std::pair{"round", 0}, std::pair{"TERRORIST", 1}, std::pair{"zzz", 0}}) {
@@ -298,7 +290,7 @@ void ExpectLinesOf(std::optional<std::vector<CopiedLines>> taken, const std::str
       ASSERT_LE(first, last) << what;
       const std::string_view line = LogView(stretch.text).Range(first, last);
       EXPECT_EQ(line.find('\n'), line.back() == '\n' ? line.size() - 1 : std::string_view::npos) << what;
-      EXPECT_TRUE(ContainsNoCase(line, phrase)) << what;
+      EXPECT_TRUE(test::ContainsNoCase(line, phrase)) << what;
       first = last + 1;
     }
     EXPECT_EQ(first, static_cast<Pos>(stretch.text.size()) + 1) << what;

@@ -5,14 +5,31 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/progress.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet::test {
+
+// The plain answers the faster look-ups must agree with: the index of the
+// first item equal to `text` (never an empty text), or -1; whether `needle`
+// occurs in `hay` with ASCII letter case ignored.
+inline Index ListIndexOf(const std::vector<std::string>& items, std::string_view text) {
+  if (text.empty()) return -1;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i] == text) return static_cast<Index>(i);
+  }
+  return -1;
+}
+inline bool ContainsNoCase(std::string_view hay, std::string_view needle) {
+  return needle.empty() || NoCaseNeedle(needle).FindIn(hay, 0) != std::string_view::npos;
+}
 
 // A log line with the usual 25-character prefix.
 std::string Line(const std::string& event, const std::string& time = "16:41:02");
 // A header line followed by the given lines, each ended by "\n" (or "\r\n").
 std::string Log(const std::vector<std::string>& events, bool crlf = false);
+
 // The lines of `text` that hold `phrase` (ASCII letter case ignored), each
 // with its line feed, one after another.
 std::string LinesHolding(const std::string& text, std::string_view phrase);

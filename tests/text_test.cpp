@@ -2,7 +2,8 @@
 
 #include <random>
 
-#include "shell/text.h"
+#include "test_util.h"
+#include "text/log_view.h"
 
 namespace quillet {
 namespace {
@@ -19,10 +20,10 @@ TEST(NoCaseSearch, FindsEveryOccurrenceInAnyCase) {
 
 TEST(NoCaseSearch, FoldsAsciiOnly) {
   // 0xC9 (É in Windows-1252) and 0xE9 (é) are different bytes.
-  EXPECT_FALSE(ContainsNoCase("caf\xC9", "caf\xE9"));
-  EXPECT_TRUE(ContainsNoCase("CAF\xE9", "caf\xE9"));
-  EXPECT_TRUE(ContainsNoCase("[x]", "[X]"));
-  EXPECT_FALSE(ContainsNoCase("@", "`"));  // 0x40 and 0x60 are not letters
+  EXPECT_FALSE(test::ContainsNoCase("caf\xC9", "caf\xE9"));
+  EXPECT_TRUE(test::ContainsNoCase("CAF\xE9", "caf\xE9"));
+  EXPECT_TRUE(test::ContainsNoCase("[x]", "[X]"));
+  EXPECT_FALSE(test::ContainsNoCase("@", "`"));  // 0x40 and 0x60 are not letters
   EXPECT_TRUE(EqualNoCase("Log File STARTED", "log file started"));
 }
 
@@ -94,13 +95,13 @@ TEST(LogView, PositionsAreOneBasedAndClipped) {
 
 TEST(LogView, WalksStopAtTheVirtualEnds) {
   const LogView v("ab<cd<ef");
-  EXPECT_EQ(FindTagStart(v, 3), 3);  // a "<" at the start position itself
-  EXPECT_EQ(FindTagStart(v, 5), 3);
-  EXPECT_EQ(FindTagStart(v, 8), 6);
-  EXPECT_EQ(FindTagStart(v, 100), 6);  // beyond the end: from the last character
-  EXPECT_EQ(FindTagStart(v, 2), 0);    // none before: the virtual position 0
-  EXPECT_EQ(FindTagStart(v, 0), 0);
-  EXPECT_EQ(FindTagStart(v, -5), 0);
+  EXPECT_EQ(v.WalkBackTo('<', 3), 3);  // a "<" at the start position itself
+  EXPECT_EQ(v.WalkBackTo('<', 5), 3);
+  EXPECT_EQ(v.WalkBackTo('<', 8), 6);
+  EXPECT_EQ(v.WalkBackTo('<', 100), 6);  // beyond the end: from the last character
+  EXPECT_EQ(v.WalkBackTo('<', 2), 0);    // none before: the virtual position 0
+  EXPECT_EQ(v.WalkBackTo('<', 0), 0);
+  EXPECT_EQ(v.WalkBackTo('<', -5), 0);
   EXPECT_EQ(v.WalkForwardTo('"', 1), 9);  // none after: length + 1
   EXPECT_EQ(v.WalkForwardTo('<', 4), 6);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "logio/file_io.h"
-#include "reports/token.h"
+#include "text/token.h"
 
 namespace quillet {
 namespace {

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-#include "shell/lists.h"
+#include "text/player_list.h"
 
 namespace quillet::app {
 

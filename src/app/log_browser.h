@@ -12,7 +12,7 @@
 #include "app/window_kit.h"
 #include "logio/summary.h"
 #include "preview/preview.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 class QCheckBox;
 class QComboBox;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "shell/progress.h"
+#include "exec/progress.h"
 
 namespace quillet::app {
 

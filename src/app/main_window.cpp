@@ -26,7 +26,7 @@
 #include "logio/file_io.h"
 #include "logio/header.h"
 #include "reports/player_finder.h"
-#include "shell/encoding.h"
+#include "text/encoding.h"
 
 namespace quillet::app {
 namespace {

@@ -24,7 +24,7 @@
 #include "app/log_browser.h"
 #include "app/progress_dialog.h"
 #include "app/text_codec.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 class QCheckBox;
 class QLabel;

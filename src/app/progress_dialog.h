@@ -25,7 +25,7 @@
 #include <QPointer>
 
 #include "app/window_kit.h"
-#include "shell/progress.h"
+#include "exec/progress.h"
 
 class QLabel;
 class QProgressBar;

@@ -99,7 +99,8 @@ void PlayerInfoWindow::Run(const LogView& buf, PlayerList& players, std::string_
   setEnabled(false);
   events_ = ScanPlayerEvents(buf, players, name, progress);
   PlayerInfoCaptions captions = MakePlayerInfoCaptions(events_);
-  for (std::size_t i = 0; i < captionLabels_.size(); ++i) captionLabels_[i]->setText(DisplayText(captions.label2[i]));
+  const std::array<std::string, 6> lines = captions.InOrder();
+  for (std::size_t i = 0; i < captionLabels_.size(); ++i) captionLabels_[i]->setText(DisplayText(lines[i]));
   weaponsText_->setPlainText(DisplayText(captions.weapons));
   victims_ = std::move(captions.victims);
   victimsModel_->Reset();

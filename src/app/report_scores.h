@@ -8,9 +8,9 @@
 
 #include "app/list_model.h"
 #include "app/report_window.h"
-#include "shell/lists.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 
 class QGroupBox;
 class QListView;

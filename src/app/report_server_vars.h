@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/report_window.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 
 namespace quillet::app {
 

@@ -1,6 +1,6 @@
 #include "app/text_codec.h"
 
-#include "shell/encoding.h"
+#include "text/encoding.h"
 
 namespace quillet::app {
 

@@ -1,6 +1,7 @@
+// The AMX admin chat scan.
 #include "chat/chat.h"
 
-#include "reports/token.h"
+#include "text/token.h"
 
 namespace quillet {
 
@@ -28,39 +29,6 @@ Pos FindPhrase(const LogView& buf, Pos from, Pos before) {
 
 }  // namespace
 
-std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress) {
-  progress.Begin(static_cast<double>(buf.Length()));
-  std::vector<std::string> lines;
-  ScanAmxChatIn(buf, buf.Whole(), lines, progress);
-  progress.End();
-  return lines;
-}
-
-void ScanAmxChatLinesIn(const LogView& buf, HitRange range, const std::function<void(const AmxChatLine&)>& emit,
-                        Progress& progress) {
-  constexpr std::string_view kConsoleTail = "<0><><>";
-
-  Pos p = range.from;
-  while (p > 0) {
-    progress.Yield();
-    p = FindPhrase(buf, p, range.to);
-    if (p > 0) {
-      const Pos start = p + kMessageOffset;
-      const std::string_view message = buf.Range(start, buf.WalkForwardTo('"', start) - 1);
-      if (buf.WindowIs(p - 7, kConsoleTail)) {
-        emit(AmxChatLine{.console = true, .message = message});
-      } else {
-        emit(AmxChatLine{.speaker = TokenAt(buf, p).name, .message = message});
-      }
-      p += 1;
-    }
-    if (progress.Cancelled()) break;
-    // After a hit the caption shows the next search position; after the last
-    // search it shows 0.
-    progress.Show("Decodif. amx_chat ", p);
-  }
-}
-
 std::string AmxChatLineText(const AmxChatLine& line) {
   std::string text;
   if (line.console) {
@@ -76,9 +44,21 @@ std::string AmxChatLineText(const AmxChatLine& line) {
   return text;
 }
 
-void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>& lines, Progress& progress) {
-  ScanAmxChatLinesIn(
-      buf, range, [&](const AmxChatLine& line) { lines.push_back(AmxChatLineText(line)); }, progress);
+HitScan AmxChatScan(std::function<std::string(const AmxChatLine&)> write) {
+  return {[](const LogView& buf, Pos from, Pos before) { return FindPhrase(buf, from, before); },
+          [write = std::move(write)](const LogView& buf, Pos p, Lines& lines) {
+            const std::string_view message = UpToQuote(buf, p + kMessageOffset).text;
+            if (buf.WindowIs(p - 7, kConsoleTail)) {
+              lines.push_back(write(AmxChatLine{.console = true, .message = message}));
+            } else {
+              lines.push_back(write(AmxChatLine{.speaker = TokenAt(buf, p).name, .message = message}));
+            }
+          },
+          // After a hit the caption shows the next search position; after the
+          // last search it shows 0.
+          "Decodif. amx_chat "};
 }
+
+Lines ScanAmxChat(const LogView& buf, Progress& progress) { return RunHitScan(buf, AmxChatScan(), progress); }
 
 }  // namespace quillet

@@ -1,7 +1,9 @@
 #include "chat/chat.h"
 
-#include "reports/token.h"
-#include "shell/encoding.h"
+#include <memory>
+
+#include "text/encoding.h"
+#include "text/token.h"
 
 namespace quillet {
 
@@ -14,9 +16,6 @@ constexpr std::string_view kTsayWindow = "\" triggered \"amx_tsay\"";  // at H -
 constexpr std::string_view kCsayWindow = "\" triggered \"amx_csay\"";  // at H - 18
 constexpr std::string_view kPsayWindow = "\" triggered \"amx_psay\"";  // at H - 18
 constexpr std::string_view kServerSayWindow = ": Server say \"";  // at H - 9
-
-// The tail of the server console's token.
-constexpr std::string_view kConsoleTail = "<0><><>";
 
 // Lanes of the remembered walks: the speaker's token and the private-say
 // target's token are walked from two different sequences of positions.
@@ -36,9 +35,13 @@ void ReadSpeaker(const LogView& buf, Pos closeQuote, ChatScanState& state) {
 // The message from `start` up to the next double quote (the end of the buffer
 // when there is none); the cursor stops on that quote.
 void ReadMessage(const LogView& buf, Pos start, ChatScanState& state) {
-  state.Cursor = buf.WalkForwardTo('"', start, kForwardLane);
-  state.MessageText.assign(buf.Range(start, state.Cursor - 1));
+  const QuotedText message = UpToQuote(buf, start, kForwardLane);
+  state.Cursor = message.quote;
+  state.MessageText.assign(message.text);
 }
+
+// Where the decoding of a hit hands its line.
+using ChatEmit = std::function<void(const ChatLine&)>;
 
 // Public and team say: the side by the team tag in front of the hit, the
 // selection test for CT and terrorist speakers, the message from
@@ -176,59 +179,44 @@ void DecodeServerSay(const LogView& buf, const ChatContext&, ChatScanState& stat
   DecodeServerSayWith(buf, state, AppendText(results));
 }
 
+HitScan ChatScan(const PlayerList& players, const ChatFilters& filters,
+                 std::function<std::string(const ChatLine&)> write) {
+  auto ctx = std::make_shared<const ChatContext>(players, filters);
+  return PhraseHitScan(
+      kChatHitPhrase,
+      [ctx, write = std::move(write)](const LogView& buf, Pos h, Lines& results) {
+        // A state for each thread, its strings' room kept from hit to hit.
+        thread_local ChatScanState state;
+        const ChatFilters& filters = ctx->filters();
+        state.HitPos = h;
+        const ChatEmit emit = [&](const ChatLine& line) { results.push_back(write(line)); };
+        // The kinds are tried in this order; a kind whose box is ticked lets the
+        // hit fall through, and no later window can match the same text.
+        if (buf.WindowIs(h - 2, kSayWindow) && !filters.Hides(ChatFilter::Say)) {
+          DecodePlayerSay(buf, *ctx, state, emit, ChatFilter::Say, 5);
+        } else if (buf.WindowIs(h - 2, kSayTeamWindow) && !filters.Hides(ChatFilter::SayTeam)) {
+          DecodePlayerSay(buf, *ctx, state, emit, ChatFilter::SayTeam, 10);
+        } else if (buf.WindowIs(h - 18, kTsayWindow) || buf.WindowIs(h - 18, kCsayWindow)) {
+          // An admin say is decided by its window alone: its own box decides
+          // whether it shows, and it is never tried as another kind.
+          const char kind = buf.At(h - 1);
+          if ((kind == 't' && !filters.Hides(ChatFilter::Tsay)) || (kind == 'c' && !filters.Hides(ChatFilter::Csay))) {
+            DecodeAdminSayWith(buf, *ctx, state, emit);
+          }
+        } else if (buf.WindowIs(h - 18, kPsayWindow) && !filters.Hides(ChatFilter::Psay)) {
+          DecodePrivateSayWith(buf, *ctx, state, emit);
+        } else if (buf.WindowIs(h - 9, kServerSayWindow) && !filters.Hides(ChatFilter::Server)) {
+          DecodeServerSayWith(buf, state, emit);
+        }
+      },
+      "decodificando chat ", HitScan::Steps::kHit);
+}
+
 bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters& filters,
                 std::vector<std::string>& results, Progress& progress) {
   if (!players.AnySelected()) return false;
-  results.clear();
-  progress.Begin(static_cast<double>(buf.Length()));
-  DecodeChatIn(buf, players, filters, buf.Whole(), results, progress);
-  progress.End();
+  results = RunHitScan(buf, ChatScan(players, filters), progress);
   return true;
-}
-
-void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
-                  std::vector<std::string>& results, Progress& progress) {
-  DecodeChatIn(buf, ChatContext(players, filters), range, results, progress);
-}
-
-void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
-                  Progress& progress) {
-  DecodeChatLinesIn(buf, ctx, range, AppendText(results), progress);
-}
-
-void DecodeChatLinesIn(const LogView& buf, const ChatContext& ctx, HitRange range, const ChatEmit& emit,
-                       Progress& progress) {
-  static const NoCaseNeedle kSay(kChatHitPhrase);
-  const ChatFilters& filters = ctx.filters();
-  ChatScanState state;
-  Pos h = range.from;
-  while (h > 0) {
-    progress.Yield();
-    h = buf.FindNoCase(kSay, h, range.to);
-    if (h == 0) break;
-    state.HitPos = h;
-    // The kinds are tried in this order; a kind whose box is ticked lets the
-    // hit fall through, and no later window can match the same text.
-    if (buf.WindowIs(h - 2, kSayWindow) && !filters.Hides(ChatFilter::Say)) {
-      DecodePlayerSay(buf, ctx, state, emit, ChatFilter::Say, 5);
-    } else if (buf.WindowIs(h - 2, kSayTeamWindow) && !filters.Hides(ChatFilter::SayTeam)) {
-      DecodePlayerSay(buf, ctx, state, emit, ChatFilter::SayTeam, 10);
-    } else if (buf.WindowIs(h - 18, kTsayWindow) || buf.WindowIs(h - 18, kCsayWindow)) {
-      // An admin say is decided by its window alone: its own box decides
-      // whether it shows, and it is never tried as another kind.
-      const char kind = buf.At(h - 1);
-      if ((kind == 't' && !filters.Hides(ChatFilter::Tsay)) || (kind == 'c' && !filters.Hides(ChatFilter::Csay))) {
-        DecodeAdminSayWith(buf, ctx, state, emit);
-      }
-    } else if (buf.WindowIs(h - 18, kPsayWindow) && !filters.Hides(ChatFilter::Psay)) {
-      DecodePrivateSayWith(buf, ctx, state, emit);
-    } else if (buf.WindowIs(h - 9, kServerSayWindow) && !filters.Hides(ChatFilter::Server)) {
-      DecodeServerSayWith(buf, state, emit);
-    }
-    progress.Show("decodificando chat ", h);
-    if (progress.Cancelled()) break;
-    h += 1;
-  }
 }
 
 }  // namespace quillet

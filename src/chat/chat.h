@@ -18,17 +18,26 @@
 // authentication ids of every length.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/app_state.h"
-#include "shell/lists.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "exec/hit_scan.h"
+#include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet {
+
+// The six filter boxes, in the order the chat window shows them.
+enum class ChatFilter { Say = 0, SayTeam = 1, Tsay = 2, Csay = 3, Psay = 4, Server = 5 };
+
+struct ChatFilters {
+  std::array<bool, 6> hide{};  // a ticked box hides its kind
+  std::string findWord;        // the Find Word box as typed (UTF-8, or bytes as given)
+  bool Hides(ChatFilter f) const { return hide[static_cast<std::size_t>(f)]; }
+};
 
 // The scan state the decoder hands to the formatter of each hit.
 struct ChatScanState {
@@ -68,19 +77,17 @@ enum class ChatSide { kCt, kTerrorist, kSpectator };
 // One line of the decoded chat in its pieces, the texts as the log holds them
 // (views into the scan's state, valid while the line is handed on).
 struct ChatLine {
-  ChatFilter kind = ChatFilter::Say;   // the kind, as its filter box names it
+  ChatFilter kind = ChatFilter::Say;     // the kind, as its filter box names it
   ChatSide side = ChatSide::kTerrorist;  // public and team say only
-  bool console = false;                // admin, private and server say from the server console
-  std::string_view speaker = {};          // empty for the console
-  std::string_view target = {};           // private say: the player the message went to
+  bool console = false;                  // admin, private and server say from the server console
+  std::string_view speaker = {};         // empty for the console
+  std::string_view target = {};          // private say: the player the message went to
   std::string_view message = {};
 };
 
 // The line as the chat list shows it: "(CT) Bob say: hi", "(ADMIN) Al amx_tsay: hi",
 // "(SERVER) amx_psay to Bob : hi", "(SERVER) say: hi".
 std::string ChatLineText(const ChatLine& line);
-// Where a scan hands its lines.
-using ChatEmit = std::function<void(const ChatLine&)>;
 
 // The formatters: each reads the hit at state.HitPos and appends at most one
 // line to `results`.
@@ -90,50 +97,36 @@ void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& s
 void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
 void DecodeServerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
 
-// "Decode Chat". With no player selected it does nothing at all (no progress,
-// `results` untouched) and returns false. Otherwise it clears `results`, sets
-// up the progress with the buffer's length, and visits every hit: one Yield,
-// the classification and formatter, the caption "decodificando chat " + H,
-// then the cancel test. A cancel keeps the lines found so far.
+// "Decode Chat": every hit, one step each (Yield, the classification and
+// formatter, the caption "decodificando chat " + H, then the cancel test).
+// Each line is written by `write`: the chat list's text, or another form of
+// the same pieces.
+HitScan ChatScan(const PlayerList& players, const ChatFilters& filters,
+                 std::function<std::string(const ChatLine&)> write = ChatLineText);
+// The scan run whole (RunHitScan) into `results`, replaced. With no player
+// selected it does nothing at all (no progress, `results` untouched) and
+// returns false. A cancel keeps the lines found so far.
 bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters& filters,
                 std::vector<std::string>& results, Progress& progress);
-// The hits that start in `range`, their lines appended to `results`, with the
-// same steps and no set-up (the selection is not tested): "Decode Chat" with a
-// player selected is the scan of buf.Whole() between Begin and End.
-void DecodeChatIn(const LogView& buf, const PlayerList& players, const ChatFilters& filters, HitRange range,
-                  std::vector<std::string>& results, Progress& progress = NoProgress());
-// The same with the context prepared beforehand: a scan that runs line by
-// line prepares the Find Word text once.
-void DecodeChatIn(const LogView& buf, const ChatContext& ctx, HitRange range, std::vector<std::string>& results,
-                  Progress& progress = NoProgress());
-// The same hits, each line handed to `emit` in its pieces.
-void DecodeChatLinesIn(const LogView& buf, const ChatContext& ctx, HitRange range, const ChatEmit& emit,
-                       Progress& progress = NoProgress());
 // The phrase whose every occurrence is a hit of "Decode Chat" (letter case ignored).
 inline constexpr std::string_view kChatHitPhrase = "say";
 
-// "View Amx_Chat": one line per amx_chat event, "(PLAYER) " name ": " message,
-// or "(SERVER): " message for the server console. Returns the lines found (all
-// of them, or those found before a cancel). Progress: Begin with the buffer's
-// length; per step a Yield, the cancel test, then the caption
-// "Decodif. amx_chat " + the next search position (0 after the last hit).
-std::vector<std::string> ScanAmxChat(const LogView& buf, Progress& progress);
-// Adds the lines of the events whose phrase starts in `range` to `lines`, with
-// the same steps and no set-up: the whole scan is the scan of buf.Whole()
-// between Begin and End.
-void ScanAmxChatIn(const LogView& buf, HitRange range, std::vector<std::string>& lines,
-                   Progress& progress = NoProgress());
 // One line of the AMX chat in its pieces (views into the log).
 struct AmxChatLine {
-  bool console = false;       // said at the server console
+  bool console = false;           // said at the server console
   std::string_view speaker = {};  // the player's name; empty for the console
   std::string_view message = {};
 };
 // The line as the AMX chat list shows it.
 std::string AmxChatLineText(const AmxChatLine& line);
-// The same events as ScanAmxChatIn, each line handed to `emit` in its pieces.
-void ScanAmxChatLinesIn(const LogView& buf, HitRange range, const std::function<void(const AmxChatLine&)>& emit,
-                        Progress& progress = NoProgress());
+
+// "View Amx_Chat": one line per amx_chat event, "(PLAYER) " name ": " message,
+// or "(SERVER): " message for the server console. Per step a Yield, the
+// cancel test, then the caption "Decodif. amx_chat " + the next search
+// position (0 after the last hit). Each line is written by `write`.
+HitScan AmxChatScan(std::function<std::string(const AmxChatLine&)> write = AmxChatLineText);
+// The scan run whole (RunHitScan); a cancel keeps the lines found so far.
+Lines ScanAmxChat(const LogView& buf, Progress& progress = NoProgress());
 // The phrase the AMX chat scan searches for (letter case ignored).
 inline constexpr std::string_view kAmxChatKey = "\"amx";
 

@@ -69,9 +69,6 @@ int UsageError(Io io, const std::string& message) {
   return 2;
 }
 
-// A log of hundreds of megabytes is freed on every processor.
-LoadedLog::~LoadedLog() { ReleaseSideBySide(buffer); }
-
 std::vector<std::string> CommandArgs::Values(std::string_view name) const {
   std::vector<std::string> values;
   for (const auto& [option, value] : options) {
@@ -134,7 +131,9 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
   };
   // What the ended scans found; the players only in a valid log.
   auto takeFound = [&] {
-    phraseScans.TakeInto(log.hits);
+    std::vector<KnownHits> places;
+    phraseScans.TakeInto(places);
+    for (KnownHits& found : places) log.log.AddPlaces(std::move(found));
     if (scans.players && log.header.valid) log.players = finder.TakePlayers();
   };
 
@@ -161,9 +160,9 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
     }
   }
 
-  const FileResult r = ReadWholeFile(path, log.buffer, false, options);
+  const FileResult r = ReadWholeFile(path, log.log.BytesToFill(), false, options);
   if (!r.ok) return cannotRead(r);
-  const LogView view(log.buffer);
+  const LogView view(log.Bytes());
   log.header = ReadLogHeader(view);
   // A part cut short (the file changed meanwhile) leaves the scans to run again.
   auto finish = [&](PartScan& scan) {
@@ -189,16 +188,11 @@ int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadSca
   return 0;
 }
 
-int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases) {
-  return LoadCheckedLog(path, log, io, ReadScans{true, std::move(phrases)});
-}
-
 int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
-                   const std::function<bool(LoadedLog&)>& ready, const RangeScan& scan,
-                   std::vector<std::string>& lines) {
-  auto scanWhole = [&](const LoadedLog& log) {
+                   const std::function<std::optional<HitScan>(LoadedLog&)>& ready, Lines& lines) {
+  auto scanWhole = [&](const LoadedLog& log, const HitScan& scan) {
     io.Stage("scanning " + path);
-    return ScanSideBySide(log.View(), scan);
+    return RunHitScan(log.View(), scan);
   };
   {
     PhraseLinesScan copies(phrase);
@@ -207,14 +201,17 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
     through.keepLog = false;
     LoadedLog log;
     if (const int rc = LoadCheckedLog(path, log, io, through); rc != 0) return rc;
-    if (!ready(log)) return 0;
-    if (!log.buffer.empty()) {
-      lines = scanWhole(log);  // read whole after all
+    const std::optional<HitScan> scan = ready(log);
+    if (!scan) return 0;
+    if (!log.Bytes().empty()) {
+      lines = scanWhole(log, *scan);  // read whole after all
       return 0;
     }
     if (const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines()) {
       io.Stage("scanning " + path);
-      std::optional<std::vector<std::string>> found = ScanCopiedLines(*stretches, scan);
+      std::optional<Lines> found = ScanCopiedLines(*stretches, [&](const LogView& view, HitRange line, Lines& out) {
+        ScanHits(view, *scan, line, out, NoProgress());
+      });
       if (found) {
         lines = std::move(*found);
         return 0;
@@ -224,20 +221,21 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
   LoadedLog whole;
   scans.phrases.push_back(phrase);
   if (const int rc = LoadCheckedLog(path, whole, io, scans); rc != 0) return rc;
-  if (!ready(whole)) return 0;
-  lines = scanWhole(whole);
+  const std::optional<HitScan> scan = ready(whole);
+  if (!scan) return 0;
+  lines = scanWhole(whole, *scan);
   return 0;
 }
 
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
-                     const RangeScan& scan, std::string_view jsonKey, const RangeScan& jsonScan) {
+                     const HitScan& scan, std::string_view jsonKey, const HitScan& jsonScan) {
   static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
   if (const int rc = ParseCommand(args, kOptions, 1, command + " takes LOG", io, a); rc != 0) return rc;
   const bool json = a.Has(kJsonOption.name);
-  std::vector<std::string> lines;
-  if (const int rc = ScanLinesOfLog(a.positional[0], io, {}, phrase, [](LoadedLog&) { return true; },
-                                    json ? jsonScan : scan, lines);
+  Lines lines;
+  if (const int rc = ScanLinesOfLog(a.positional[0], io, {}, phrase, [&](LoadedLog&) { return json ? jsonScan : scan; },
+                                    lines);
       rc != 0) {
     return rc;
   }
@@ -263,9 +261,7 @@ int CmdHeader(const Args& args, Io io) {
   LoadedLog log;
   // The date and time come from the header alone: no player finder, and the
   // log is not kept.
-  ReadScans scans;
-  scans.keepLog = false;
-  if (const int rc = LoadCheckedLog(a.positional[0], log, io, scans); rc != 0) return rc;
+  if (const int rc = LoadCheckedLog(a.positional[0], log, io, {.keepLog = false}); rc != 0) return rc;
   if (a.Has(kJsonOption.name)) {
     WriteJson(io.out, Json{{"date", TextJson(log.header.date)}, {"time", TextJson(log.header.time)}});
   } else {
@@ -280,10 +276,9 @@ int CmdPlayers(const Args& args, Io io) {
   if (const int rc = ParseCommand(args, kOptions, 1, "players takes LOG", io, a); rc != 0) return rc;
   LoadedLog log;
   // The list is all: the log is not kept.
-  ReadScans scans;
-  scans.players = true;
-  scans.keepLog = false;
-  if (const int rc = LoadCheckedLog(a.positional[0], log, io, scans); rc != 0) return rc;
+  if (const int rc = LoadCheckedLog(a.positional[0], log, io, {.players = true, .keepLog = false}); rc != 0) {
+    return rc;
+  }
   if (a.Has(kJsonOption.name)) {
     WriteJson(io.out, Json{{"players", TextsJson(log.players.items())}});
   } else {

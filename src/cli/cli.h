@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "logio/header.h"
-#include "shell/lists.h"
-#include "shell/parallel.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "exec/hit_scan.h"
+#include "exec/parallel.h"
+#include "exec/progress.h"
+#include "logio/log.h"
+#include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet::cli {
 
@@ -79,20 +81,17 @@ int UsageError(Io io, const std::string& message);
 // header, and (when asked for) its player list and the places of the phrases
 // its scans look for.
 struct LoadedLog {
-  LoadedLog() = default;
-  LoadedLog(const LoadedLog&) = delete;
-  LoadedLog& operator=(const LoadedLog&) = delete;
-  ~LoadedLog();
-  std::string buffer;
+  Log log;  // the places of phrases found while reading are kept there
   LogHeader header;
   PlayerList players;
-  std::vector<KnownHits> hits;
-  // The buffer as the scans see it: their searches for the listed phrases are look-ups.
-  LogView View() const { return LogView(buffer, &hits); }
+  const std::string& Bytes() const { return log.Bytes(); }
+  // The bytes as the scans see them: their searches for the listed phrases are look-ups.
+  LogView View() const { return log.View(); }
 };
 
-// What is looked for while the log is read: the players (in a valid log) and
-// the places of phrases the command's scans search for.
+// What is looked for while the log is read, in each part as it comes in: the
+// players (in a valid log) and the places of phrases the command's scans
+// search for.
 struct ReadScans {
   bool players = false;
   std::vector<std::string_view> phrases = {};
@@ -109,26 +108,23 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
 // LoadLog, and a log whose header is not valid is rejected ("Not a Cs Log !"
 // and 1); 0 when the log is valid.
 int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
-// LoadCheckedLog with the log's players found.
-int LoadValidLog(const std::string& path, LoadedLog& log, Io io, std::vector<std::string_view> phrases = {});
 
-// Reads LOG as LoadCheckedLog does with `scans`, readies the scan for it with
-// `ready` (false: nothing to scan) and runs the scan into `lines`. The scan's
-// hits are the occurrences of `phrase`, and each reads its own line only (a
-// walk may still run on where a quote is missing). The log is not kept: the
-// scan runs over copies of the lines that hold `phrase`. Where a line is too
-// long, the copies would take too much, or a hit reads beyond its line, the
-// log is read again and kept whole, and readied again.
+// Reads LOG as LoadCheckedLog does with `scans`, has `ready` give the scan
+// for it (nothing: nothing to scan) and runs the scan into `lines`. The
+// scan's hits are the occurrences of `phrase`, and each reads its own line
+// only (a walk may still run on where a quote is missing). The log is not
+// kept: the scan runs over copies of the lines that hold `phrase`. Where a
+// line is too long, the copies would take too much, or a hit reads beyond its
+// line, the log is read again and kept whole, and readied again.
 int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
-                   const std::function<bool(LoadedLog&)>& ready, const RangeScan& scan,
-                   std::vector<std::string>& lines);
+                   const std::function<std::optional<HitScan>(LoadedLog&)>& ready, Lines& lines);
 
 // A command `command LOG [--json]` whose lines are those `scan` finds in the
 // lines that hold `phrase`, with no player list (ScanLinesOfLog). With
 // --json, `jsonScan` writes each line as one JSON text, and the document
 // holds them as an array under `jsonKey`.
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
-                     const RangeScan& scan, std::string_view jsonKey, const RangeScan& jsonScan);
+                     const HitScan& scan, std::string_view jsonKey, const HitScan& jsonScan);
 
 // Writes each line followed by a line feed, bytes unchanged.
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines);

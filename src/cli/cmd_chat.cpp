@@ -5,8 +5,8 @@
 #include "chat/chat.h"
 #include "cli/cli.h"
 #include "cli/json_output.h"
-#include "shell/encoding.h"
-#include "shell/parallel.h"
+#include "exec/parallel.h"
+#include "text/encoding.h"
 
 namespace quillet::cli {
 
@@ -55,25 +55,20 @@ int CmdChat(const Args& args, Io io) {
   if (const std::vector<std::string> finds = a.Values("--find"); !finds.empty()) filters.findWord = finds.back();
   const bool selectAll = a.Has("--select-all");
   const std::vector<std::string> selectNames = a.Values("--select");
-  std::optional<ChatContext> context;  // of the log readied last
-  auto ready = [&](LoadedLog& log) {
+  // The selection in the log's list; the chat of the selected players, each
+  // line as text or as a JSON object.
+  const bool json = a.Has(kJsonOption.name);
+  auto ready = [&](LoadedLog& log) -> std::optional<HitScan> {
     if (selectAll) log.players.SelectAll();
     for (const std::string& name : selectNames) SelectByForms(log.players, name);
-    context.emplace(log.players, filters);
-    return log.players.AnySelected();
+    if (!log.players.AnySelected()) return std::nullopt;
+    if (json) return ChatScan(log.players, filters, [](const ChatLine& line) { return Dumped(ChatLineJson(line)); });
+    return ChatScan(log.players, filters);
   };
-  // Each hit makes its line on its own, as text or as a JSON object.
-  const bool json = a.Has(kJsonOption.name);
-  std::vector<std::string> chat;
-  const int rc = ScanLinesOfLog(
-      a.positional[0], io, {.players = true}, kChatHitPhrase, ready,
-      [&](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-        if (!json) return DecodeChatIn(view, *context, range, lines);
-        DecodeChatLinesIn(view, *context, range,
-                          [&](const ChatLine& line) { lines.push_back(Dumped(ChatLineJson(line))); });
-      },
-      chat);
-  if (rc != 0) return rc;
+  Lines chat;
+  if (const int rc = ScanLinesOfLog(a.positional[0], io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {
+    return rc;
+  }
   if (json) {
     WriteJson(io.out, Json{{"chat", ArrayOfDumped(chat)}});
   } else {
@@ -84,14 +79,8 @@ int CmdChat(const Args& args, Io io) {
 
 int CmdAmxChat(const Args& args, Io io) {
   // The AMX chat does not look at the player list.
-  return CmdLinesOfPhrase(
-      args, io, "amx-chat", kAmxChatKey,
-      [](const LogView& view, HitRange range, std::vector<std::string>& lines) { ScanAmxChatIn(view, range, lines); },
-      "amx_chat",
-      [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-        ScanAmxChatLinesIn(view, range,
-                           [&](const AmxChatLine& line) { lines.push_back(Dumped(AmxChatLineJson(line))); });
-      });
+  return CmdLinesOfPhrase(args, io, "amx-chat", kAmxChatKey, AmxChatScan(), "amx_chat",
+                          AmxChatScan([](const AmxChatLine& line) { return Dumped(AmxChatLineJson(line)); }));
 }
 
 int CmdDetail(const Args& args, Io io) {

@@ -2,7 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli/json_output.h"
-#include "shell/encoding.h"
+#include "text/encoding.h"
 #include "logio/file_io.h"
 #include "logio/summary.h"
 #include "preview/preview.h"
@@ -80,7 +80,7 @@ int CmdPreview(const Args& args, Io io) {
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, true, w, log, io); rc != 0) return rc;
   io.Stage("previewing " + w.log);
-  const PreviewResult r = PreviewLog(LogView(log.buffer), w.word, w.mode, io.Steps());
+  const PreviewResult r = PreviewLog(LogView(log.Bytes()), w.word, w.mode, io.Steps());
   if (w.json) {
     WriteJson(io.out, PreviewJson(r, !w.word.empty()));
     return 0;

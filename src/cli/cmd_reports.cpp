@@ -2,8 +2,8 @@
 
 #include "cli/cli.h"
 #include "cli/json_output.h"
-#include "shell/encoding.h"
-#include "shell/parallel.h"
+#include "exec/parallel.h"
+#include "text/encoding.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
 #include "reports/player_info.h"
@@ -45,17 +45,9 @@ int CmdScores(const Args& args, Io io) {
 }
 
 int CmdCvars(const Args& args, Io io) {
-  // The variables do not depend on the player list: no player finder. Each
-  // is read from its own line.
-  return CmdLinesOfPhrase(
-      args, io, "cvars", kServerVarPhrase,
-      [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-        ScanServerVarsIn(view, range, lines);
-      },
-      "cvars",
-      [](const LogView& view, HitRange range, std::vector<std::string>& lines) {
-        ScanServerVarsIn(view, range, [&](const ServerVar& var) { lines.push_back(Dumped(ServerVarJson(var))); });
-      });
+  // The variables do not depend on the player list: no player finder.
+  return CmdLinesOfPhrase(args, io, "cvars", kServerVarPhrase, ServerVarsScan(), "cvars",
+                          ServerVarsScan([](const ServerVar& var) { return Dumped(ServerVarJson(var)); }));
 }
 
 int CmdPlayerInfo(const Args& args, Io io) {
@@ -65,7 +57,9 @@ int CmdPlayerInfo(const Args& args, Io io) {
   const std::string& typed = a.positional[1];
   LoadedLog log;
   // The rename lines are found while the log is read: the scan follows renames.
-  if (const int rc = LoadValidLog(a.positional[0], log, io, {kRenamePhrase}); rc != 0) return rc;
+  if (const int rc = LoadCheckedLog(a.positional[0], log, io, {.players = true, .phrases = {kRenamePhrase}}); rc != 0) {
+    return rc;
+  }
   // The first of the name's byte forms that the list holds: its UTF-8 form
   // before the other.
   const std::vector<std::string> forms = ByteFormsOf(typed);
@@ -82,7 +76,8 @@ int CmdPlayerInfo(const Args& args, Io io) {
     return 0;
   }
   const PlayerInfoCaptions captions = MakePlayerInfoCaptions(events);
-  PrintLines(io.out, std::vector<std::string>(captions.label2.begin(), captions.label2.end()));
+  const std::array<std::string, 6> lines = captions.InOrder();
+  PrintLines(io.out, std::vector<std::string>(lines.begin(), lines.end()));
   PrintLines(io.out, {captions.weapons});
   PrintIndented(io.out, captions.victims);
   return 0;

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "shell/encoding.h"
+#include "text/encoding.h"
 
 namespace quillet::cli {
 

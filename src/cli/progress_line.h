@@ -14,7 +14,7 @@
 #include <string_view>
 #include <thread>
 
-#include "shell/progress.h"
+#include "exec/progress.h"
 
 namespace quillet::cli {
 

@@ -1,7 +1,7 @@
 #include "live/datagram.h"
 
 #include "logio/header.h"
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet::live {
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "logio/log_set.h"
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet::live {
 

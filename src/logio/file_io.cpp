@@ -12,7 +12,7 @@
 #include <vector>
 #include <algorithm>
 
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 
 namespace quillet {
 
@@ -41,6 +41,11 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+std::string_view FileNameOf(std::string_view path) {
+  const std::size_t sep = path.find_last_of("/\\");
+  return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
 
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
@@ -456,10 +461,6 @@ FileResult WriteLines(const std::vector<std::string>& items, const std::string& 
     return {false, Reason(err)};
   }
   return {true, {}};
-}
-
-bool SaveTextFile(const std::vector<std::string>& items, const std::string& path, bool append) {
-  return WriteLines(items, path, append).ok;
 }
 
 }  // namespace quillet

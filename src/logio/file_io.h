@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 
 namespace quillet {
 
@@ -57,6 +57,9 @@ void ReleaseSideBySide(std::string& buffer);
 // The same, answering only whether it worked.
 bool LoadTextFile(std::string& target, const std::string& path, bool append);
 
+// The text after the last "/" or "\" of a path.
+std::string_view FileNameOf(std::string_view path);
+
 // True when `path` names a regular file (hidden or not).
 bool IsRegularFile(const std::string& path);
 
@@ -67,7 +70,5 @@ long long FileSizeOf(const std::string& path);
 // temporary file in the same folder that then replaces `path`, so a failure
 // leaves any existing file as it was and no partial file behind.
 FileResult WriteLines(const std::vector<std::string>& items, const std::string& path, bool append = false);
-
-bool SaveTextFile(const std::vector<std::string>& items, const std::string& path, bool append);
 
 }  // namespace quillet

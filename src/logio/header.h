@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

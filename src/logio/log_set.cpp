@@ -7,7 +7,7 @@
 
 #include "logio/file_io.h"
 #include "logio/time_window.h"
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "shell/lists.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

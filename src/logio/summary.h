@@ -16,13 +16,13 @@ namespace quillet {
 // as "0 Bytes".
 std::string FileSizeText(long long bytes);
 
-// The three summary labels of the browser (`Label1` indexes 0 to 2) and the
+// The three summary captions of the browser (name, date, start time) and the
 // message box text of the last summary. A default LogSummary holds the design
 // captions the browser opens with.
 struct LogSummary {
-  std::string name = "Name: log00034782.log";  // Label1(0)
-  std::string date = "Date:";                  // Label1(1)
-  std::string initTime = "Init Time:";         // Label1(2)
+  std::string name = "Name: log00034782.log";
+  std::string date = "Date:";
+  std::string initTime = "Init Time:";
   // "" when no message box is shown, else its text: "Not a Cs Log !" or
   // "ERROR: Cant Find Log".
   std::string message;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 
 namespace quillet {
 

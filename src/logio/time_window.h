@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 
 namespace quillet {
 

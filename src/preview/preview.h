@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/parallel.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "exec/parallel.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 
 namespace quillet {
 
@@ -43,20 +43,20 @@ struct PreviewCounts {
 // The captions the preview writes. A default PreviewResult holds the captions
 // the browser opens with.
 struct PreviewResult {
-  // Label5(1): "Characters: " + the buffer's length (the design caption has no
+  // "Characters: " + the buffer's length (the design caption has no
   // trailing blank).
   std::string characters = "Characters:";
-  // Label2(0..6): "say: n", "say_team: n", "Tsay: n", "Csay: n", "Psay: n",
+  // The chat counts: "say: n", "say_team: n", "Tsay: n", "Csay: n", "Psay: n",
   // "Amx_Chat: n", "Server Rcon Msg: n".
   std::array<std::string, 7> chat = {"say:", "say_team:", "Tsay:", "Csay:",
                                      "Psay:", "Amx_Chat:", "Server Rcon Msg:"};
-  // Label3(0..3): "Players: YES|NO", "Spectators: ...", "Admins: ...",
+  // Who is in the log: "Players: YES|NO", "Spectators: ...", "Admins: ...",
   // "Rcon Users: ...".
   std::array<std::string, 4> entities = {"Players:", "Spectators:", "Admins:", "Rcon Users:"};
-  // List1: "(n) Kicked", "(n) Slayed o Suicided", "(n) Banned", "(n) Slaps",
+  // The admin commands: "(n) Kicked", "(n) Slayed o Suicided", "(n) Banned", "(n) Slaps",
   // in this order, each only when its count is above zero.
   std::vector<std::string> adminCommands;
-  // Label4, the word search's answer: written by step 13 when the word box is
+  // The word search's answer: written by step 13 when the word box is
   // not empty and the search was not cancelled; else as it was.
   std::string wordAnswer = std::string(kWordAnswerDesign);
   PreviewCounts counts;       // what the steps that ran counted

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "preview/preview.h"
-#include "shell/encoding.h"
+#include "text/encoding.h"
 
 namespace quillet {
 

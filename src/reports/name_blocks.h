@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/lists.h"
-#include "shell/parallel.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/parallel.h"
+#include "text/log_view.h"
 
 namespace quillet {
 
@@ -37,7 +37,6 @@ class QuotedNameBlocks {
 
   // The marks of `name` (any letter case), null when it was not marked.
   const std::uint64_t* MarksOf(std::string_view name) const;
-  bool Holds(std::string_view name) const { return MarksOf(name) != nullptr; }
 
   // The same answer as buf.FindNoCase(quoted, from, before), where `quoted`
   // is a double quote followed by a name whose marks are `marks` (as

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

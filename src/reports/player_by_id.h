@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/lists.h"
+#include "text/player_list.h"
 
 namespace quillet {
 

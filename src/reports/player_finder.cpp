@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/parallel.h"
+#include "exec/parallel.h"
+#include "text/token.h"
 
 namespace quillet {
 
@@ -27,13 +28,6 @@ constexpr Pos kWindow = 80;     // characters from the line feed
 constexpr Pos kQuoteAt = 27;    // the token's opening quote, counted from the line feed
 constexpr Pos kNameAt = 28;     // the first character of the name
 }  // namespace
-
-bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
-
-bool IsNewPlayerName(std::string_view window, const PlayerList& players) {
-  const std::string_view text = window.size() >= kNameAt ? window.substr(kNameAt - 1) : std::string_view();
-  return !players.AnyItemBegins(text);
-}
 
 namespace {
 
@@ -80,11 +74,7 @@ class KnownNames {
 std::optional<std::string_view> NameOfLine(std::string_view window) {
   const LogView view(window);
   const Pos lineEnd = view.FindChar('\n', kNameAt);
-  const LogView line(view.Mid(1, lineEnd == 0 ? kWindow : lineEnd - 1));
-  for (Pos lt = line.FindChar('<', kNameAt); lt != 0; lt = line.FindChar('<', lt + 1)) {
-    if (IsDigitChar(line.At(lt + 1))) return view.Range(kNameAt, lt - 1);
-  }
-  return std::nullopt;
+  return NameUpToUserId(view.Range(kNameAt, lineEnd == 0 ? kWindow : lineEnd - 1));
 }
 
 // A line whose name is not in the list: adds the name and makes it the
@@ -266,15 +256,5 @@ void PlayerFinderScan::Finished(const LogView& buf) {
 }
 
 PlayerList PlayerFinderScan::TakePlayers() { return std::exchange(players_, PlayerList()); }
-
-void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t threads, Pos minBytes) {
-  if (!players.empty() || CutIntoRanges(buf, threads * kRangesPerThread, minBytes).size() == 1) {
-    FindPlayers(buf, players);
-    return;
-  }
-  PlayerFinderScan scan;
-  scan.Run(buf, threads, minBytes);
-  players = scan.TakePlayers();
-}
 
 }  // namespace quillet

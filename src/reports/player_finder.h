@@ -4,31 +4,18 @@
 #include <memory>
 #include <string_view>
 
-#include "shell/lists.h"
-#include "shell/parallel.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/parallel.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
+#include "text/token.h"
 
 namespace quillet {
-
-// True when the character is a digit 0-9.
-bool IsDigitChar(char c);
-
-// True when no item of the list equals the beginning of the window's text from
-// its position 28 (the first character of a name after the line feed).
-bool IsNewPlayerName(std::string_view window, const PlayerList& players);
 
 // Visits every line start and adds to `players` the names of lines that begin
 // with a player token. The caption is "Finding Players " + the line feed's
 // position; the scan cannot be cancelled.
 void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress = NoProgress());
-
-// The same names in the same list, found with the log cut into ranges whose
-// lines are read side by side (a few ranges for each of `threads` threads),
-// then taken in order; no progress. A list that already holds names is
-// filled by FindPlayers.
-void FindPlayersSideBySide(const LogView& buf, PlayerList& players, std::size_t threads = ProcessorsToUse(),
-                           Pos minBytes = kMinRangeBytes);
 
 // The finder cut into parts (while the log is read, say): the same names in
 // the same list as FindPlayers over the whole buffer, no progress.

@@ -9,8 +9,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "reports/token.h"
-#include "shell/parallel.h"
+#include "reports/name_search_tuning.h"
+#include "text/token.h"
+#include "exec/parallel.h"
 
 namespace quillet {
 
@@ -224,9 +225,10 @@ class PlayerEventScan {
   }
 
   // The text from `start` up to the next double quote, and that quote's position.
-  std::string_view UpToQuote(Pos start, Pos& quote) const {
-    quote = buf_.WalkForwardTo('"', start, kForwardLane);
-    return buf_.Range(start, quote - 1);
+  std::string_view TextToQuote(Pos start, Pos& quote) const {
+    const QuotedText text = UpToQuote(buf_, start, kForwardLane);
+    quote = text.quote;
+    return text.text;
   }
 
   // The match at `p` is a token of the tracked name. Returns the position the
@@ -240,10 +242,10 @@ class PlayerEventScan {
     const Pos f = buf_.WalkForwardTo('"', p + 1, kForwardLane);
     Pos q = 0;
     if (buf_.WindowIs(f, kConnected)) {
-      ev_.lastAddress = UpToQuote(f + 22, q);
+      ev_.lastAddress = TextToQuote(f + 22, q);
       ev_.lastAction = "Last Action: Connected";
     } else if (buf_.WindowIs(f, kRenamePhrase)) {
-      const std::string newName(UpToQuote(f + 19, q));
+      const std::string newName(TextToQuote(f + 19, q));
       AddToPlayerList(newName);
       Track(newName);
       names_.Add(newName);
@@ -253,16 +255,16 @@ class PlayerEventScan {
       return q;
     } else if (buf_.WindowIs(f, kKilled)) {
       Pos v = 0;
-      const std::string victim = PlayerNameOf(UpToQuote(f + 10, v));
+      const std::string victim = PlayerNameOf(TextToQuote(f + 10, v));
       victims_.Add(victim);
-      weapons_.Add(UpToQuote(v + 8, q));
+      weapons_.Add(TextToQuote(v + 8, q));
       ev_.kills += 1;
       ev_.lastAction = "Last Action: Killed " + victim;
     } else if (buf_.WindowIs(f, kAttacked)) {
       Pos v = 0, w = 0;
-      const std::string victim = PlayerNameOf(UpToQuote(f + 12, v));
-      weapons_.Add(UpToQuote(v + 8, w));
-      ev_.damages.emplace_back(UpToQuote(w + 11, q));
+      const std::string victim = PlayerNameOf(TextToQuote(f + 12, v));
+      weapons_.Add(TextToQuote(v + 8, w));
+      ev_.damages.emplace_back(TextToQuote(w + 11, q));
       ev_.lastAction = "Last Action: Attacked " + victim;
     } else if (buf_.WindowIs(f, kKickedByConsole)) {
       // The kick line's token opens 32 characters after the line feed; the
@@ -308,6 +310,10 @@ PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::stri
   PlayerEventScan(buf, players, ev, tuning).Run(name, progress);
   progress.End();
   return ev;
+}
+
+PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::string_view name, Progress& progress) {
+  return ScanPlayerEvents(buf, players, name, progress, NameSearchTuning{});
 }
 
 namespace {
@@ -399,20 +405,20 @@ std::optional<std::int64_t> EfficiencyOf(const PlayerEvents& ev) {
 
 PlayerInfoCaptions MakePlayerInfoCaptions(const PlayerEvents& ev) {
   PlayerInfoCaptions c;
-  c.label2[2] = ev.lastAddress.empty() ? std::string("IP: Not Found !") : "IP: " + ev.lastAddress;
-  c.label2[0] = ev.names.size() == 1 ? "Name: " : "Names: ";
-  c.label2[1] = ev.userIds.size() == 1 ? "ID:" : "IDs:";
+  c.address = ev.lastAddress.empty() ? std::string("IP: Not Found !") : "IP: " + ev.lastAddress;
+  c.names = ev.names.size() == 1 ? "Name: " : "Names: ";
+  c.ids = ev.userIds.size() == 1 ? "ID:" : "IDs:";
   for (const std::string& id : ev.userIds) {
-    c.label2[1] += " <";
-    c.label2[1] += id;
-    c.label2[1] += '>';
+    c.ids += " <";
+    c.ids += id;
+    c.ids += '>';
   }
-  for (const std::string& name : ev.names) AppendQuoted(c.label2[0], name);
+  for (const std::string& name : ev.names) AppendQuoted(c.names, name);
   for (const std::string& weapon : ev.weapons) AppendQuoted(c.weapons, weapon);
   const std::optional<std::int64_t> efficiency = EfficiencyOf(ev);
-  c.label2[4] = efficiency ? "Efficiency: " + NumberText(*efficiency) + " %" : std::string("Efficiency:");
-  c.label2[3] = "Frags: " + NumberText(ev.kills) + "/" + NumberText(ev.deaths);
-  c.label2[5] = ev.lastAction;
+  c.efficiency = efficiency ? "Efficiency: " + NumberText(*efficiency) + " %" : std::string("Efficiency:");
+  c.frags = "Frags: " + NumberText(ev.kills) + "/" + NumberText(ev.deaths);
+  c.lastAction = ev.lastAction;
   c.victims = ev.victims;
   return c;
 }

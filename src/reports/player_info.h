@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/name_blocks.h"
-#include "shell/lists.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 
 namespace quillet {
 
@@ -36,23 +35,6 @@ struct PlayerEvents {
 // to the scan in the view: the names it can reach are then known at once.
 inline constexpr std::string_view kRenamePhrase = "\" changed name to \"";
 
-enum class NameMarks { kNever, kWhenGoingBack, kAtOnce };
-
-// How the scan searches for the tracked name. Every choice gives the same
-// results; the defaults suit any log, and tests change them to take every
-// road on small logs.
-struct NameSearchTuning {
-  // Each name's hits are remembered with the stretch of the buffer they
-  // cover, so a search over a stretch already searched is a look-up.
-  bool remember = true;
-  // The most hits remembered in all; 0: a million, or one per 1024 bytes of
-  // a larger buffer. Past it nothing is remembered any more.
-  std::size_t maxRemembered = 0;
-  // When the blocks of every name a rename line can hand on are marked.
-  NameMarks marks = NameMarks::kWhenGoingBack;
-  Pos blockBytes = QuotedNameBlocks::kBlockBytes;
-};
-
 // Runs the player event scan for `name` without a window: progress set-up
 // (maximum = buffer length), then every double quote followed by the tracked
 // name (letter case ignored) is read as the player's token or as the new name
@@ -62,14 +44,20 @@ struct NameSearchTuning {
 // to `players` (once). Caption "Analizing Info." + position after each step;
 // a cancel keeps what was collected. Ends with the progress end.
 PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::string_view name,
-                              Progress& progress = NoProgress(), const NameSearchTuning& tuning = {});
+                              Progress& progress = NoProgress());
 
 // The player info window as the scan leaves it.
 struct PlayerInfoCaptions {
-  // Label2(0..5): names, user ids, address, frags, efficiency, last action.
-  std::array<std::string, 6> label2;
-  std::string weapons;               // Text1: every weapon, quoted
-  std::vector<std::string> victims;  // List5
+  std::string names;       // "Name: " or "Names: " and every name, quoted
+  std::string ids;         // "ID:" or "IDs:" and every user id
+  std::string address;     // "IP: " and the last address
+  std::string frags;       // "Frags: kills/deaths"
+  std::string efficiency;  // "Efficiency: N %"
+  std::string lastAction;  // "Last Action: ..."
+  std::string weapons;               // every weapon, quoted
+  std::vector<std::string> victims;  // every victim, once
+  // The six captions above the weapons, top to bottom.
+  std::array<std::string, 6> InOrder() const { return {names, ids, address, frags, efficiency, lastAction}; }
 };
 
 // Writes the scan's results into the window's captions: "Name: "/"Names: "

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "reports/token.h"
+#include "exec/hit_scan.h"
+#include "text/token.h"
 
 namespace quillet {
 
@@ -29,29 +30,19 @@ class RememberedSearch {
   Pos result_ = -1;
 };
 
-// The score text of a team line: from `start` up to the next double quote.
-std::string_view ScoreText(const LogView& buf, Pos start) {
-  return buf.Range(start, buf.WalkForwardTo('"', start) - 1);
-}
-
 // Reads both teams' scores; the last team line of each side wins.
 void ScanScoreLines(const LogView& buf, ScoresCount& count, Progress& progress) {
   static const NoCaseNeedle kTeamLine(kTeamScorePhrase);
-  Pos p = 1;
-  while (p > 0) {
-    progress.Yield();
-    p = buf.FindNoCase(kTeamLine, p);
-    if (p > 0) {
-      if (buf.WindowIs(p + 8, "CT\"")) {
-        count.ct.score = ScoreText(buf, p + 20);
-      } else if (buf.WindowIs(p + 8, "TERRORIST\"")) {
-        count.terrorist.score = ScoreText(buf, p + 27);
-      }
-      p += 1;
-    }
-    if (progress.Cancelled()) break;
-    progress.Show("Scanning Scores ", p);
-  }
+  ForEachHit(
+      buf, buf.Whole(), [](const LogView& log, Pos from, Pos before) { return log.FindNoCase(kTeamLine, from, before); },
+      [&](const LogView& log, Pos p) {
+        if (log.WindowIs(p + 8, "CT\"")) {
+          count.ct.score = UpToQuote(log, p + 20).text;
+        } else if (log.WindowIs(p + 8, "TERRORIST\"")) {
+          count.terrorist.score = UpToQuote(log, p + 27).text;
+        }
+      },
+      "Scanning Scores ", HitScan::Steps::kNextSearch, progress);
 }
 
 // Per-player counts since the last restart, indexed like the player list.
@@ -111,11 +102,9 @@ void ScanFrags(const LogView& buf, const PlayerList& players, FragTables& tables
   NameSlots slots(players);
   std::string name, userId, team, victimName, victimUserId, victimTeam;
 
-  Pos p = 1;
-  while (p > 0) {
-    progress.Yield();
-    p = lines.Next(p);
-    if (p > 0) {
+  ForEachHit(
+      buf, buf.Whole(), [&](const LogView&, Pos from, Pos) { return lines.Next(from); },
+      [&](const LogView&, Pos p) {
       if (buf.WindowIs(p + 24, kRestart)) {
         tables.Reset();
       } else if (buf.At(p + 26) == '"') {
@@ -167,11 +156,8 @@ void ScanFrags(const LogView& buf, const PlayerList& players, FragTables& tables
           }
         }
       }
-      p += 1;
-    }
-    if (progress.Cancelled()) break;
-    progress.Show("Analizing info.", p);
-  }
+      },
+      "Analizing info.", HitScan::Steps::kNextSearch, progress);
 }
 
 }  // namespace

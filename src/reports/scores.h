@@ -11,18 +11,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/lists.h"
-#include "shell/progress.h"
-#include "shell/text.h"
+#include "text/player_list.h"
+#include "exec/progress.h"
+#include "text/log_view.h"
 
 namespace quillet {
 
 // What the scores window shows: the two frame captions and the two lists.
 struct ScoresTable {
-  std::string ctCaption = "TEAM CT scored ";                // Frame1
-  std::string terroristCaption = "TEAM TERRORIST scored ";  // Frame2
-  std::vector<std::string> ct;         // List1: players whose last team was exactly "CT"
-  std::vector<std::string> terrorist;  // List2: every other player
+  std::string ctCaption = "TEAM CT scored ";                // the CT frame's caption
+  std::string terroristCaption = "TEAM TERRORIST scored ";  // the terrorists' frame's caption
+  std::vector<std::string> ct;         // players whose last team was exactly "CT"
+  std::vector<std::string> terrorist;  // every other player
 };
 
 // The scores in their pieces: each team's score text as the log writes it

@@ -24,8 +24,8 @@
 #include "app/report_server_vars.h"
 #include "app/text_codec.h"
 #include "app/window_kit.h"
-#include "shell/lists.h"
-#include "shell/progress.h"
+#include "text/player_list.h"
+#include "exec/progress.h"
 #include "report_test_util.h"
 
 using namespace quillet;
@@ -307,9 +307,10 @@ class ReportWindowsTest : public QObject {
     w->Run(LogView(log), players, "Player", progress);
     const PlayerInfoCaptions built = MakePlayerInfoCaptions(w->events());
     QVERIFY(w->events().names.size() >= 20);
-    for (std::size_t i = 0; i < built.label2.size(); ++i) {
+    const std::array<std::string, 6> lines = built.InOrder();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
       QLabel* caption = w->captions()[i];
-      QCOMPARE(caption->text(), DisplayText(built.label2[i]));
+      QCOMPARE(caption->text(), DisplayText(lines[i]));
       QVERIFY(caption->wordWrap());
       QVERIFY(caption->textInteractionFlags() & Qt::TextSelectableByMouse);
     }

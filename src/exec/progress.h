@@ -54,6 +54,8 @@ class Progress {
     yieldsToSkip_ -= steps;
     shown_ = {prefix, number, suffix, true};
   }
+  // A hook that neither shows nor cancels: a scan may run in parts side by side.
+  bool Silent() const { return silent_; }
   // Was "Cancelar" pressed since Begin?
   virtual bool Cancelled() { return false; }
   // The loop has ended (by itself or by the cancel flag).

@@ -1,4 +1,4 @@
-#include "shell/progress.h"
+#include "exec/progress.h"
 
 namespace quillet {
 

@@ -1,8 +1,8 @@
-#include "shell/encoding.h"
+#include "text/encoding.h"
 
 #include <array>
 
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

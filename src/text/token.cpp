@@ -1,4 +1,4 @@
-#include "reports/token.h"
+#include "text/token.h"
 
 namespace quillet {
 
@@ -52,6 +52,13 @@ TokenParts TokenAt(const LogView& buf, Pos closeQuote, int lane) {
   return PartsFromTags(token, static_cast<std::size_t>(at - first));
 }
 
+std::optional<std::string_view> NameUpToUserId(std::string_view text) {
+  for (std::size_t lt = text.find('<'); lt != std::string_view::npos; lt = text.find('<', lt + 1)) {
+    if (lt + 1 < text.size() && IsDigit(text[lt + 1])) return text.substr(0, lt);
+  }
+  return std::nullopt;
+}
+
 std::string_view TeamOfToken(std::string_view token) {
   if (EndsWith(token, "<>")) return "";
   if (EndsWith(token, "<CT>")) return "CT";
@@ -60,9 +67,14 @@ std::string_view TeamOfToken(std::string_view token) {
   return "";
 }
 
+QuotedText UpToQuote(const LogView& buf, Pos start, int lane) {
+  const Pos quote = buf.WalkForwardTo('"', start, lane);
+  return {buf.Range(start, quote - 1), quote};
+}
+
 bool IsAllDigits(std::string_view text) {
   for (const char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (!IsDigit(c)) return false;
   }
   return true;
 }

@@ -29,10 +29,6 @@ std::string FoldedText(std::string_view s);
 // True when a and b are equal with ASCII letter case ignored.
 bool EqualNoCase(std::string_view a, std::string_view b);
 
-// True when `needle` occurs in `hay`, ASCII letter case ignored (an empty
-// needle occurs everywhere).
-bool ContainsNoCase(std::string_view hay, std::string_view needle);
-
 // A search text prepared once for the case-insensitive search: the scans look
 // for the same phrase millions of times.
 class NoCaseNeedle {
@@ -193,9 +189,6 @@ class LogView {
   Pos fenceLast_ = 0;
   mutable bool leftFence_ = false;
 };
-
-// The position of the last "<" at or before `start`; 0 when there is none.
-Pos FindTagStart(const LogView& buf, Pos start);
 
 // Decimal text of a number, as the captions and list lines write it.
 std::string NumberText(std::int64_t n);

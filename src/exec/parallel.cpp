@@ -1,4 +1,4 @@
-#include "shell/parallel.h"
+#include "exec/parallel.h"
 
 #include <algorithm>
 #include <atomic>

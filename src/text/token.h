@@ -8,10 +8,11 @@
 // before that the user id. The name is everything before the user id's "<".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet {
 
@@ -31,9 +32,28 @@ TokenParts SplitTokenText(std::string_view token);
 // give them lanes 0 and 4.
 TokenParts TokenAt(const LogView& buf, Pos closeQuote, int lane = 0);
 
+// The player finder's name rule, read from the front of a line's name text:
+// the name runs up to the first "<" that a digit follows (the user id's "<";
+// no name holds a "<" followed by a digit). None when the text has no such "<".
+std::optional<std::string_view> NameUpToUserId(std::string_view text);
+
 // The team ending of a token: "" for "<>" and unknown endings, else CT,
 // TERRORIST or SPECTATOR (compared exactly).
 std::string_view TeamOfToken(std::string_view token);
+
+// The tail of the server console's token ("Console<0><><>").
+inline constexpr std::string_view kConsoleTail = "<0><><>";
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text from `start` up to the next double quote, and where that quote
+// stands: Length() + 1 when there is none, the text then running to the
+// buffer's end. `lane` as for the walks.
+struct QuotedText {
+  std::string_view text;
+  Pos quote = 0;
+};
+QuotedText UpToQuote(const LogView& buf, Pos start, int lane = 0);
 
 // True when every character is a digit 0-9 (true for the empty text).
 bool IsAllDigits(std::string_view text);

@@ -15,9 +15,6 @@ class NoCaseNeedles;
 
 using Index = std::int64_t;  // list indexes are 0-based; -1 is "none"
 
-// Index of the first item equal to `text` (exact), or -1. An empty text gives -1.
-Index ListIndexOf(const std::vector<std::string>& items, std::string_view text);
-
 // Index of the first item at or after `start` that contains `text`; `exactCase`
 // false ignores ASCII letter case. -1 when none (also when start > last index).
 Index FindInList(Index start, const std::vector<std::string>& items, std::string_view text, bool exactCase);
@@ -27,9 +24,6 @@ Index FindInList(Index start, const std::vector<std::string>& items, const NoCas
 
 // True when no item equals `text` exactly.
 bool IsNotInList(const std::vector<std::string>& items, std::string_view text);
-
-// The text after the last "/" or "\" of a path.
-std::string_view FileNameOf(std::string_view path);
 
 // The player list order: ASCII letter case folded, bytes unsigned, a text
 // before a longer one it begins; texts equal when folded are ordered by their
@@ -53,7 +47,7 @@ class PlayerList {
   std::size_t Add(std::string name);
   void Clear();
 
-  // Exact look-up, the same answer as ListIndexOf over items().
+  // Exact look-up: the index of the first item equal to `text`, or -1 (also for an empty text).
   Index IndexOf(std::string_view text) const;
   bool Contains(std::string_view text) const { return IndexOf(text) >= 0; }
   // True when some item equals the beginning of `text` (an item longer than

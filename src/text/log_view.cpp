@@ -1,4 +1,4 @@
-#include "shell/text.h"
+#include "text/log_view.h"
 
 #include <algorithm>
 #include <array>
@@ -66,11 +66,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     }
   }
   return true;
-}
-
-bool ContainsNoCase(std::string_view hay, std::string_view needle) {
-  if (needle.empty()) return true;
-  return NoCaseNeedle(needle).FindIn(hay, 0) != std::string_view::npos;
 }
 
 NoCaseNeedle::NoCaseNeedle(std::string_view needle) : text_(needle), folded_(FoldedText(needle)) {
@@ -544,8 +539,6 @@ Pos LogView::WalkForwardTo(char c, Pos from, int lane) const {
   if (from < fenceFirst_ || memo.result > fenceLast_) leftFence_ = true;
   return memo.result;
 }
-
-Pos FindTagStart(const LogView& buf, Pos start) { return buf.WalkBackTo('<', start); }
 
 std::string NumberText(std::int64_t n) { return std::to_string(n); }
 

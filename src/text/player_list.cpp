@@ -1,18 +1,10 @@
-#include "shell/lists.h"
+#include "text/player_list.h"
 
 #include <algorithm>
 
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet {
-
-Index ListIndexOf(const std::vector<std::string>& items, std::string_view text) {
-  if (text.empty()) return -1;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i] == text) return static_cast<Index>(i);
-  }
-  return -1;
-}
 
 Index FindInList(Index start, const std::vector<std::string>& items, std::string_view text, bool exactCase) {
   const Index last = static_cast<Index>(items.size()) - 1;
@@ -36,11 +28,6 @@ Index FindInList(Index start, const std::vector<std::string>& items, const NoCas
 
 bool IsNotInList(const std::vector<std::string>& items, std::string_view text) {
   return std::none_of(items.begin(), items.end(), [&](const std::string& s) { return s == text; });
-}
-
-std::string_view FileNameOf(std::string_view path) {
-  const std::size_t sep = path.find_last_of("/\\");
-  return sep == std::string_view::npos ? path : path.substr(sep + 1);
 }
 
 bool PlayerOrderLess(std::string_view a, std::string_view b) {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/text.h"
+#include "text/log_view.h"
 
 namespace quillet {
 

@@ -1,0 +1,51 @@
+// The state of the main window that every command reads and writes: the log
+// buffer, the log-valid flag with the log's date and time, the player list, the
+// result list and the chat filters. The windows show it; the scans fill it.
+// Its log keeps where the phrases its reports search for stand, found once
+// per log, so that running a report again is a look-up.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logio/log.h"
+#include "chat/chat.h"
+#include "text/player_list.h"
+#include "text/log_view.h"
+
+namespace quillet {
+
+class AppState {
+ public:
+  bool logValid = false;        // the log-valid flag ("1" / "0")
+  std::string logDate;          // the header's date (10 characters)
+  std::string logTime;          // the header's time (8 characters)
+  std::string dateCaption = "Date:";
+  std::string timeCaption = "Time:";
+  std::string playersCaption = "Players:";
+  PlayerList players;
+  std::vector<std::string> results;  // the result list
+  ChatFilters filters;
+  std::string lastPickedPath;   // the browser's pick, outliving the browser
+
+  // The log, byte for byte, and what is found in it once (Log).
+  const std::string& Buffer() const { return log_.Bytes(); }
+  std::string& BufferToFill() { return log_.BytesToFill(); }
+  void DropBuffer() { log_.Drop(); }
+  LogView View() const { return log_.View(); }
+  LogView ViewFor(std::span<const std::string_view> phrases) { return log_.ViewFor(phrases); }
+  LogView ViewFor(std::string_view phrase) { return log_.ViewFor(phrase); }
+
+  // "Open Log": empties the buffer, the result list, the player list and the
+  // filters, and resets the Info captions. The flag, date and time stay.
+  void ResetForOpen();
+
+ private:
+  Log log_;
+};
+
+}  // namespace quillet
