@@ -1,6 +1,6 @@
 // The chat decoder and the AMX chat scan over a big generated log.
 //
-//   QUILLET_BENCH_LOG=bench/data/200M.log build/chat-bench/bench/chat_bench
+//   QUILLET_BENCH_LOG=bench/data/200M.log build/bench/bench/chat_bench
 //
 // (bench/run.sh runs the command-line tool beside ripgrep.)
 #include <benchmark/benchmark.h>

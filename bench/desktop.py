@@ -27,7 +27,7 @@ import tempfile
 import time
 
 OVERHEAD_LIMIT = 0.15   # window over the core call
-LIST_LIMIT = 1.0        # seconds for a million lines into List1
+LIST_LIMIT = 1.0        # seconds for a million lines into the results list
 STARTUP_LIMIT = 0.5     # seconds from the launch to the main window painted
 SECTION = "## Desktop program"
 
@@ -199,7 +199,7 @@ def write(a, med, counters, starts):
                      f"| {ms(cli_cpu) if cli_cpu else '—'} | {f'{added / cli_cpu * 100:+.1f}%' if cli_cpu else '—'} "
                      f"| {'met' if ok else 'MISSED'} | {'met' if cpu_over <= OVERHEAD_LIMIT else 'not met'} |")
         rows.append((key, core, win))
-    lines += ["", "| result lines into List1 (model told to view painted) | CPU | wall | goal |", "|---|---|---|---|"]
+    lines += ["", "| lines into the results list (model told to view painted) | CPU | wall | goal |", "|---|---|---|---|"]
     for n in (1000000, 5000000):
         m = med.get(f"ResultList/{n}")
         if not m:
@@ -233,10 +233,10 @@ def write(a, med, counters, starts):
         "Goals: what a report's window, the progress dialog and the list models add to the same core call with no "
         "window (both on the log already in memory) is at most 15% of the CPU time quillet-cli takes for that report "
         "(from `bench/data/results.csv` of the last suite run on this log; without it, 15% of the core call); a million "
-        "result lines are in List1 and painted in under a second; the program puts its main window on screen in under "
+        "result lines are in the results list and painted in under a second; the program puts its main window on screen in under "
         "0.5 s. The overhead over the core call alone is given too: it is the stricter figure, as the CLI's time also "
         "holds reading the log and, for most reports, finding the players. Its verdict (last column) is shown "
-        "for reference; MISSED marks only the goals of the issue.",
+        "for reference; only the goal column says MISSED.",
         "",
     ] + lines + ["", "Every desktop goal met." if not missed else f"{missed} desktop goal(s) missed (marked MISSED)."]
     text = "\n".join(section) + "\n"

@@ -1,8 +1,8 @@
 // The browser's preview and word search over a big generated log.
 //
-//   QUILLET_BENCH_LOG=bench/data/200M.log build/preview-bench/bench/preview_bench
+//   QUILLET_BENCH_LOG=bench/data/200M.log build/bench/bench/preview_bench
 //
-// (bench/run.sh runs the command-line tool beside ripgrep; bench/NOTES.md tells how to run this.)
+// (bench/run.sh runs the command-line tool beside ripgrep; bench/README.md tells how to run this.)
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 //
 //   QUILLET_BENCH_LOG=bench/data/200M.log build/bench/bench/search_bench
 //
-// (bench/run.sh makes the logs; bench/NOTES.md tells how to run this.)
+// (bench/run.sh makes the logs; bench/README.md tells how to run this.)
 #include <benchmark/benchmark.h>
 
 #include <string>

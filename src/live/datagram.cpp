@@ -12,8 +12,6 @@ constexpr std::string_view kGoldSrcTag = "log ";
 constexpr char kSourceTag = 'R';
 constexpr char kSecretTag = 'S';
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The line as sent: one line feed and one NUL end it, and either may be
 // missing (senders differ). Inside, a line feed would make it two lines in
 // the file and a NUL is never part of a log line: such a datagram is dropped.

@@ -10,8 +10,6 @@ namespace quillet {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The number written by `count` digits at `text[at]`, or -1 when one is not a digit.
 int DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
   if (at + count > text.size()) return -1;

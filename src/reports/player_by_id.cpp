@@ -9,8 +9,6 @@ namespace quillet {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Reads a run of one or more digits from `text` at `at`, and then `end` (when
 // not 0); moves `at` past them.
 bool TakeDigits(std::string_view text, std::size_t& at, char end) {

@@ -318,8 +318,6 @@ PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::stri
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A damage text read as a number: leading blanks skipped, an optional sign,
 // digits and an optional "." with digits.
 struct DamageNumber {

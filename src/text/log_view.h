@@ -23,6 +23,8 @@ constexpr unsigned char FoldByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The text with ASCII letters in lower case.
 std::string FoldedText(std::string_view s);
 

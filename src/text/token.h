@@ -44,8 +44,6 @@ std::string_view TeamOfToken(std::string_view token);
 // The tail of the server console's token ("Console<0><><>").
 inline constexpr std::string_view kConsoleTail = "<0><><>";
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The text from `start` up to the next double quote, and where that quote
 // stands: Length() + 1 when there is none, the text then running to the
 // buffer's end. `lane` as for the walks.
