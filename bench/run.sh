@@ -5,6 +5,8 @@
 #   bench/run.sh [SIZES...]          # sizes in MB; default: 50 200 1000
 #   bench/run.sh --desktop [SIZES...]  # then the desktop stage (below)
 #   bench/run.sh --desktop-only        # the desktop stage alone
+#   bench/run.sh --sets [COUNTxMB...]  # several logs and the window (bench/sets.py);
+#                                      # default: 1000x1 100x10
 #
 # For each size it makes bench/data/<N>M.log with tools/genlog.py when it is
 # missing (Steam ids, 30 players, seed 7; bench/data/ is git-ignored), builds
@@ -39,14 +41,24 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLET_BENCH_BUILD:-$root/build/bench}
 desktop=${QUILLET_BENCH_DESKTOP:-0}
 cli=1
+sets=0
 sizes=()
 for arg in "$@"; do
   case $arg in
     --desktop) desktop=1 ;;
     --desktop-only) desktop=1 cli=0 ;;
+    --sets) sets=1 ;;
     *) sizes+=("$arg") ;;
   esac
 done
+if ((sets)); then
+  # Several logs as one: folders of COUNT logs of MB megabytes each.
+  ((${#sizes[@]})) || sizes=(1000x1 100x10)
+  "$root/tools/deps.sh" bench
+  if [[ $build == "$root/build/bench" ]]; then (cd "$root" && cmake --preset bench >/dev/null); fi
+  cmake --build "$build" -j2 --target quillet-cli >/dev/null
+  exec python3 "$root/bench/sets.py" --cli "$build/quillet-cli" --root "$root" --runs "${QUILLET_BENCH_RUNS:-5}" "${sizes[@]}"
+fi
 ((${#sizes[@]})) || sizes=(50 200 1000)
 ((cli)) || sizes=()
 logs=("${sizes[@]}")

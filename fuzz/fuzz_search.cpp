@@ -25,15 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mode != 0 && mode != 1 && !progress.cancelled) QUILLET_FUZZ_CHECK(answer == "Word Exists?: NO");
   // Cut into ranges searched side by side: the same answer.
   if (!progress.cancelled) {
-    QUILLET_FUZZ_CHECK(quillet::SearchWordSideBySide(buf, word, mode, quillet::fuzz::PickParts(text), 1) == answer);
+    const bool found = answer == "Word Exists?: YES";
+    QUILLET_FUZZ_CHECK((quillet::RunHitSearch(buf, quillet::WordSearch(word, mode), quillet::NoProgress(),
+                                              quillet::fuzz::PickParts(text), 1) > 0) == found);
     // The word's places found while the log is read: the same answer from them.
     quillet::PhraseScan scan(quillet::TrimBlanks(word));
     FuzzedDataProvider steps(data, size);
     quillet::fuzz::ScanAsRead(steps, scan, text);
     std::vector<quillet::KnownHits> known;
     if (std::optional<quillet::KnownHits> hits = scan.TakeHits()) known.push_back(std::move(*hits));
-    QUILLET_FUZZ_CHECK(quillet::SearchWordSideBySide(quillet::LogView(text, &known), word, mode,
-                                                     quillet::fuzz::PickParts(text), 1) == answer);
+    QUILLET_FUZZ_CHECK((quillet::RunHitSearch(quillet::LogView(text, &known), quillet::WordSearch(word, mode),
+                                              quillet::NoProgress(), quillet::fuzz::PickParts(text), 1) > 0) == found);
   }
   quillet::InChatMessage(buf, probe);
   quillet::InTeamPlayerToken(buf, probe);

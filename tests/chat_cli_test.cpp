@@ -173,7 +173,7 @@ TEST(ChatCli, BadCallsAndBadLogs) {
       {{"chat", log, "--find"}, 2, "usage:"},
       {{"chat", log, "--select-everyone"}, 2, "usage:"},
       {{"chat", "--select-all"}, 2, "usage:"},
-      {{"chat", log, log}, 2, "usage:"},
+      {{"chat", log, log, "--since", "2007-10-18 25:00"}, 2, "usage:"},
       {{"chat", notLog, "--select-all"}, 1, "Not a Cs Log !\n"},
       {{"chat", log + ".missing", "--select-all"}, 2, log + ".missing"},
       {{"amx-chat"}, 2, "usage:"},

@@ -79,14 +79,12 @@ TEST(CliFoundation, AValidLogWithoutPlayersPrintsNothing) {
 }
 
 TEST(CliFoundation, ALogThatCannotBeReadExitsTwoNamingThePathAndReason) {
-  const std::string folder = TempPath("cli-found/a-folder.log");
-  std::filesystem::create_directories(folder);
   const std::string missing = TempPath("cli-found/missing.log");
   struct Case {
     std::string path;
     const char* reason;
   };
-  const Case cases[] = {{missing, "No such file or directory"}, {folder, "Is a directory"}};
+  const Case cases[] = {{missing, "No such file or directory"}, {"/dev/null", "Not a regular file"}};
   for (const char* command : {"header", "players"}) {
     for (const Case& c : cases) {
       const CliResult r = RunCli({command, c.path});
@@ -160,8 +158,9 @@ TEST(CliFoundation, WrongUsageExitsTwoWithTheUsageOnStandardError) {
       {"no-such-command", log},
       {"header"},
       {"players"},
-      {"header", log, "extra"},
-      {"players", log, log},
+      {"summary", log, "extra"},
+      {"player-info", log},
+      {"search", log},
       {"--no-such-option"},
   };
   for (const auto& args : cases) {
@@ -180,7 +179,7 @@ TEST(CliFoundation, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("usage: quillet-cli COMMAND LOG [OPTIONS]\n", 0), 0u) << help.out;
   for (const char* command : {"header LOG", "players LOG", "chat LOG", "amx-chat LOG", "cvars LOG", "scores LOG",
-                              "player-info LOG NAME", "summary LOG", "preview LOG", "search LOG WORD", "detail"}) {
+                              "player-info LOG... NAME", "summary LOG", "preview LOG", "search LOG... WORD", "detail"}) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
   }
 
@@ -317,7 +316,7 @@ TEST(CliFoundation, OptionsFollowTheUsualConventions) {
       {{"chat", path, "--select", "--=[K]=--"}, 0, kLine, ""},
       {{"chat", path, "--select"}, 2, "", "--select needs a value"},
       {{"chat", path, "--select-all", "--hide", "--find"}, 2, "", "unknown chat kind: --find"},
-      {{"chat", path, "--select-all", "--", "--find"}, 2, "", "chat takes one LOG"},
+      {{"chat", path, "--select-all", "--", "--find"}, 2, "", "cannot read --find"},  // a second LOG
       {{"chat", path, "--select-all", "--find=x"}, 2, "", "unknown option: --find=x"},
       {{"players", "--", path}, 0, "--=[K]=--\nBob\n", ""},
       {{"players", path, "--bogus"}, 2, "", "unknown option: --bogus"},

@@ -209,7 +209,8 @@ TEST(Encoding, TheCoreSearchesLookForEveryForm) {
     EXPECT_EQ(AllPlayersChat(log, c.typed), c.found) << c.typed;
     const std::string answer = c.inChat ? "Word Exists?: YES" : "Word Exists?: NO";
     EXPECT_EQ(SearchWordInLog(LogView(log), c.typed, 0, NoProgress(), false), answer) << c.typed;
-    EXPECT_EQ(SearchWordSideBySide(LogView(log), c.typed, 0, 3, 1), answer) << c.typed;
+    EXPECT_EQ(RunHitSearch(LogView(log), WordSearch(c.typed, 0), NoProgress(), 3, 1) > 0, answer == "Word Exists?: YES")
+        << c.typed;
     // The result list search: the first line that holds a form.
     const Index first = FindInList(0, all, NoCaseNeedles(ByteFormsOf(c.typed)));
     if (c.found.empty()) {

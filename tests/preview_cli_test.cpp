@@ -87,7 +87,7 @@ TEST(PreviewCli, BadLogsAndUsage) {
       {{"summary", test::TempPath("missing.log")}, 2, "quillet-cli: cannot read " + test::TempPath("missing.log")},
       {{"summary", folder}, 2, "quillet-cli: cannot read " + folder + ": Is a directory"},
       {{"preview", test::TempPath("missing.log")}, 2, "quillet-cli: cannot read "},
-      {{"search", folder, "x"}, 2, "quillet-cli: cannot read "},
+      {{"search", kMixed, test::TempPath("missing.log"), "x"}, 2, "quillet-cli: cannot read "},
       {{"summary"}, 2, "quillet-cli: "},
       {{"preview", kMixed, "--mode", "team"}, 2, "quillet-cli: "},
       {{"preview", kMixed, "--word"}, 2, "quillet-cli: "},

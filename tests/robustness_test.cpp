@@ -258,6 +258,7 @@ TEST(BadInput, CliRefusesPathsThatAreNotFiles) {
       const std::string command = cmd.name;
       ExpectOrderlyEnd(r, command + " on " + p.name);
       if (command == "summary") continue;  // the browser shows no summary for them
+      if (p.name == std::string("directory")) continue;  // a folder stands for its *.log files
       EXPECT_EQ(r.status, 2) << command;
       EXPECT_NE(r.err.find(p.path), std::string::npos) << command << "\n" << r.err;
       EXPECT_NE(r.err.find(p.reason), std::string::npos) << command << "\n" << r.err;

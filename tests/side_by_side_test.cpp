@@ -80,11 +80,11 @@ Lines Joined(const NamedScan& s, const std::string& text, const std::vector<Pos>
 
 // The first position of a passing word found by ranges in order, as the
 // search over the whole buffer would find it.
-Pos JoinedWord(const std::string& text, const NoCaseNeedles& word, int mode, const std::vector<Pos>& cuts) {
+Pos JoinedWord(const std::string& text, const HitSearch& word, const std::vector<Pos>& cuts) {
   Pos from = 1;
   for (std::size_t k = 0; k <= cuts.size(); ++k) {
     const Pos to = k < cuts.size() ? cuts[k] : static_cast<Pos>(text.size()) + 1;
-    const Pos p = FindPassingWord(LogView(text), word, mode, {from, to}, NoProgress(), {});
+    const Pos p = FindHit(LogView(text), word, {from, to}, NoProgress());
     if (p != 0) return p;
     from = to;
   }
@@ -113,10 +113,13 @@ TEST(SideBySide, EveryCutOfASmallLogGivesTheWholeScan) {
   };
   for (const Word w : {Word{"shot", 0}, Word{"saysay", 0}, Word{"CT", 1}, Word{"STEAM", 1}, Word{"absent", 0},
                        Word{"", 0}, Word{"0", 1}}) {
-    const NoCaseNeedles needle(ByteFormsOf(w.word));
-    const Pos whole = FindPassingWord(LogView(text), needle, w.mode, LogView(text).Whole(), NoProgress(), {});
+    const HitSearch search = WordSearch(w.word, w.mode);
+    const Pos whole = FindHit(LogView(text), search, LogView(text).Whole(), NoProgress());
     for (Pos cut = 1; cut <= end; ++cut) {
-      ASSERT_EQ(JoinedWord(text, needle, w.mode, {cut}), whole) << w.word << ", cut at " << cut;
+      ASSERT_EQ(JoinedWord(text, search, {cut}), whole) << w.word << ", cut at " << cut;
+    }
+    for (std::size_t parts : {2, 5, 64}) {
+      ASSERT_EQ(RunHitSearch(LogView(text), search, NoProgress(), parts, 1), whole) << w.word << " in " << parts;
     }
   }
 }
@@ -142,8 +145,11 @@ TEST(SideBySide, ThreadsOverTheSampleLogGiveTheWholeScan) {
     }
   }
   for (const auto& [word, mode] : {std::pair{"round", 0}, std::pair{"TERRORIST", 1}, std::pair{"zzz", 0}}) {
-    const std::string whole = SearchWordInLog(view, word, mode, NoProgress(), true);
-    for (std::size_t parts : {2, 5, 64}) EXPECT_EQ(SearchWordSideBySide(view, word, mode, parts, 1), whole) << word;
+    RecordingProgress shown;
+    const Pos whole = RunHitSearch(view, WordSearch(word, mode), shown);
+    for (std::size_t parts : {2, 5, 64}) {
+      EXPECT_EQ(RunHitSearch(view, WordSearch(word, mode), NoProgress(), parts, 1), whole) << word;
+    }
   }
 }
 

@@ -11,14 +11,17 @@ _quillet_cli() {
   fi
 
   # The options of each command: those that take a value, and the others.
-  local command=${COMP_WORDS[1]} valued="" flags=""
+  # Every command that reads logs but summary takes a time window.
+  local command=${COMP_WORDS[1]} valued="" flags="" window="--since --until"
   case $command in
-    chat) valued="--select --hide --find" flags="--select-all --json" ;;
-    preview) valued="--word --mode" flags="--json" ;;
-    search) valued="--mode" flags="--json" ;;
+    chat) valued="--select --hide --find $window" flags="--select-all --follow --json" ;;
+    preview) valued="--word --mode $window" flags="--json" ;;
+    search) valued="--mode $window" flags="--json" ;;
     detail) flags="--amx --json" ;;
     listen) valued="--write --bind --from --secret --secret-file" ;;
-    header | players | amx-chat | cvars | scores | player-info | summary) flags="--json" ;;
+    amx-chat | cvars) valued=$window flags="--follow --json" ;;
+    header | players | scores | player-info) valued=$window flags="--json" ;;
+    summary) flags="--json" ;;
     *) return ;;
   esac
 

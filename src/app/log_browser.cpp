@@ -18,6 +18,8 @@
 #include "app/log_reading.h"
 #include "app/progress_dialog.h"
 #include "logio/file_io.h"
+#include "logio/header.h"
+#include "logio/log_set.h"
 
 namespace quillet::app {
 namespace {
@@ -39,7 +41,7 @@ QString NativeDir(const QString& dir) { return QDir::toNativeSeparators(dir); }
 }  // namespace
 
 LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* parent)
-    : FixedDialog(QStringLiteral("logBrowser"), 7935, 9165, parent), state_(state), progress_(progress) {
+    : FixedDialog(QStringLiteral("logBrowser"), 10935, 9165, parent), state_(state), progress_(progress) {
   setWindowTitle(QStringLiteral("Open Log"));
   auto* heading =
       MakeLabel(this, QStringLiteral("headingLabel"), QStringLiteral("<   CS LOGS  >"), 150, 120, 7620, 270);
@@ -60,10 +62,37 @@ LogBrowser::LogBrowser(AppState& state, ProgressDialog& progress, QWidget* paren
   filesList_->setObjectName(QStringLiteral("filesList"));
   WhiteList(filesList_);
   Place(filesList_, 4110, 540, 3690, 4770);
-  // A click picks the file under the mouse (again, too); the arrow keys pick
-  // the file they move to.
-  connect(filesList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { Pick(item->text()); });
-  connect(filesList_, &QListWidget::currentRowChanged, this, &LogBrowser::FilesCurrentRowChanged);
+  // Ctrl- and Shift-click pick several files. A click picks what is then
+  // selected (the same file again, too); the arrow keys pick what they select.
+  filesList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  connect(filesList_, &QListWidget::itemClicked, this, &LogBrowser::PickSelection);
+  connect(filesList_, &QListWidget::itemSelectionChanged, this, &LogBrowser::FilesSelectionChanged);
+
+  // Beside the files: the summary of a pick of several logs, and the time
+  // window the reports run over.
+  auto* logs = MakeFrame(this, QStringLiteral("logsFrame"), QStringLiteral("Logs:"), 7935, 510, 2865, 1995);
+  connect(MakeButton(logs, QStringLiteral("allLogsButton"), QStringLiteral("All *.log"), 120, 270, 2625, 315),
+          &QPushButton::clicked, this, &LogBrowser::PickAllLogs);
+  logsCountLabel_ = MakeLabel(logs, QStringLiteral("logsCountLabel"), QStringLiteral("Logs:"), 120, 705, 2625, 255);
+  logsSizeLabel_ = MakeLabel(logs, QStringLiteral("logsSizeLabel"), QStringLiteral("Size:"), 120, 1005, 2625, 255);
+  firstLogLabel_ = MakeLabel(logs, QStringLiteral("firstLogLabel"), QStringLiteral("First:"), 120, 1305, 2625, 255);
+  lastLogLabel_ = MakeLabel(logs, QStringLiteral("lastLogLabel"), QStringLiteral("Last:"), 120, 1605, 2625, 255);
+
+  auto* window =
+      MakeFrame(this, QStringLiteral("timeWindowFrame"), QStringLiteral("Time Window:"), 7935, 2640, 2865, 1635);
+  const QString forms = QStringLiteral("YYYY-MM-DD HH:MM[:SS], YYYY-MM-DD or MM/DD/YYYY - HH:MM:SS; empty: no limit");
+  MakeLabel(window, QStringLiteral("fromLabel"), QStringLiteral("From:"), 120, 270, 2625, 255);
+  fromEdit_ = new QLineEdit(window);
+  fromEdit_->setObjectName(QStringLiteral("fromEdit"));
+  Place(fromEdit_, 120, 525, 2625, 315);
+  MakeLabel(window, QStringLiteral("toLabel"), QStringLiteral("To:"), 120, 930, 2625, 255);
+  toEdit_ = new QLineEdit(window);
+  toEdit_->setObjectName(QStringLiteral("toEdit"));
+  Place(toEdit_, 120, 1185, 2625, 315);
+  for (QLineEdit* edit : {fromEdit_, toEdit_}) {
+    edit->setPlaceholderText(QStringLiteral("YYYY-MM-DD HH:MM:SS"));
+    edit->setToolTip(forms);
+  }
 
   drivesBox_ = new QComboBox(this);
   drivesBox_->setObjectName(QStringLiteral("drivesBox"));
@@ -235,23 +264,53 @@ void LogBrowser::FillFiles() {
   filesList_->addItems(d.entryList());
 }
 
-void LogBrowser::FilesCurrentRowChanged(int row) {
+void LogBrowser::FilesSelectionChanged() {
   // Mouse clicks pick through itemClicked; here only the keyboard's moves.
-  if (row < 0 || QApplication::mouseButtons() != Qt::NoButton) return;
-  if (!filesList_->hasFocus()) return;
-  Pick(filesList_->item(row)->text());
+  if (QApplication::mouseButtons() != Qt::NoButton || !filesList_->hasFocus()) return;
+  PickSelection();
 }
 
 // --- the pick -------------------------------------------------------------
 
 QString LogBrowser::chosenPath() const { return QFile::decodeName(QByteArray::fromStdString(state_.lastPickedPath)); }
 
-void LogBrowser::Pick(const QString& name) {
-  state_.DropBuffer();
+std::string LogBrowser::PathOf(const QString& name) const {
   QString folder = NativeDir(dir_);
   const QString sep = QDir::separator();
   if (!folder.endsWith(sep)) folder += sep;
-  state_.lastPickedPath = PathBytes(folder + name);
+  return PathBytes(folder + name);
+}
+
+std::vector<std::string> LogBrowser::pickedPaths() const {
+  return pickedLogs_.empty() ? std::vector<std::string>{state_.lastPickedPath} : pickedLogs_;
+}
+
+void LogBrowser::PickSelection() {
+  QStringList names;
+  for (int row = 0; row < filesList_->count(); ++row) {
+    if (filesList_->item(row)->isSelected()) names << filesList_->item(row)->text();
+  }
+  // A Ctrl-click that takes the last file out of the selection picks nothing.
+  if (names.size() == 1) {
+    Pick(names.front());
+  } else if (names.size() > 1) {
+    PickSeveral(names);
+  }
+}
+
+void LogBrowser::PickAllLogs() {
+  {
+    const QSignalBlocker once(filesList_);
+    filesList_->selectAll();
+  }
+  PickSelection();
+}
+
+void LogBrowser::Pick(const QString& name) {
+  state_.DropBuffer();
+  pickedLogs_.clear();
+  state_.lastPickedPath = PathOf(name);
+  ShowPickSummary({state_.lastPickedPath});
 
   sizeLabel_->setText(QStringLiteral("Size: ") + Q(FileSizeText(FileSizeOf(state_.lastPickedPath))));
   summary_ = ShowLogSummary(state_.lastPickedPath, summary_);
@@ -260,6 +319,45 @@ void LogBrowser::Pick(const QString& name) {
   logStartLabel_->setText(Q(summary_.initTime));
   if (!summary_.message.empty()) ShowMessage(this, Q(summary_.message));
   if (previewCheck_->isChecked()) RunPreview();
+}
+
+void LogBrowser::PickSeveral(const QStringList& names) {
+  state_.DropBuffer();
+  pickedLogs_.clear();
+  for (const QString& name : names) pickedLogs_.push_back(PathOf(name));
+  // The single log's captions give way to the set's summary.
+  summary_ = LogSummary{};
+  sizeLabel_->setText(QStringLiteral("Size:"));
+  logNameLabel_->setText(Q(summary_.name));
+  logDateLabel_->setText(Q(summary_.date));
+  logStartLabel_->setText(Q(summary_.initTime));
+  ShowPickSummary(pickedLogs_);
+  if (previewCheck_->isChecked()) RunPreview();
+}
+
+void LogBrowser::ShowPickSummary(const std::vector<std::string>& paths) {
+  // The header of each file from its first bytes, ordered as the set orders them.
+  constexpr std::size_t kHeadBytes = 4096;
+  long long total = 0;
+  std::vector<LogSetFile> logs;
+  for (const std::string& path : paths) {
+    total += std::max(0LL, FileSizeOf(path));
+    std::string head;
+    if (!ReadFileHead(path, kHeadBytes, head).ok) continue;
+    const LogHeader header = ReadLogHeader(LogView(head));
+    if (header.valid) logs.push_back({path, 0, 0, header});
+  }
+  const auto [first, last] = std::minmax_element(logs.begin(), logs.end(), [](const auto& a, const auto& b) {
+    return LogSetPlaceOf(a.header, a.path) < LogSetPlaceOf(b.header, b.path);
+  });
+  const auto when = [&](const char* caption, auto it) {
+    return QString::fromLatin1(caption) +
+           (it == logs.end() ? QStringLiteral("-") : Q(it->header.date + " - " + it->header.time));
+  };
+  logsCountLabel_->setText(QStringLiteral("Logs: ") + QString::number(paths.size()));
+  logsSizeLabel_->setText(QStringLiteral("Size: ") + Q(FileSizeText(total)));
+  firstLogLabel_->setText(when("First: ", first));
+  lastLogLabel_->setText(when("Last: ", last));
 }
 
 // --- preview and word search ----------------------------------------------
@@ -282,11 +380,13 @@ void LogBrowser::ModeClicked() {
 
 void LogBrowser::RunPreview() {
   if (state_.Buffer().empty()) {
-    // A big log shows its progress; cancelled, the captions stay as they were.
+    // A big log or set shows its progress; cancelled, the captions stay as they were.
     progress_.Prepare(this, this, ProgressDialog::EndKind::Close);
-    if (ReadLogShowingProgress(state_.lastPickedPath, state_.BufferToFill(), progress_) == ReadOutcome::Cancelled) {
+    std::vector<LeftOutFile> leftOut;
+    if (ReadLogsShowingProgress(pickedPaths(), state_.BufferToFill(), leftOut, progress_) == ReadOutcome::Cancelled) {
       return;
     }
+    if (!leftOut.empty() && !state_.Buffer().empty()) ShowMessage(this, Q(LeftOutMessage(leftOut)));
   }
   charactersLabel_->setText(QStringLiteral("Characters: ") + QString::number(state_.Buffer().size()));
   const auto mode = modeIndex_ == 0 ? SearchMode::Chat : modeIndex_ == 1 ? SearchMode::Player : SearchMode::None;
@@ -316,7 +416,35 @@ void LogBrowser::ShowPreview(const PreviewResult& r) {
 
 // --- Ok and Cancel --------------------------------------------------------
 
+bool LogBrowser::ReadTimeWindow() {
+  window_.reset();
+  TimeWindow window;
+  const struct {
+    QLineEdit* edit;
+    WindowEnd end;
+    LogTime TimeWindow::*field;
+    const char* name;
+  } ends[] = {{fromEdit_, WindowEnd::kSince, &TimeWindow::since, "From"},
+              {toEdit_, WindowEnd::kUntil, &TimeWindow::until, "To"}};
+  bool any = false;
+  for (const auto& e : ends) {
+    const QString text = e.edit->text().trimmed();
+    if (text.isEmpty()) continue;
+    const std::optional<LogTime> time = ParseWindowTime(text.toStdString(), e.end);
+    if (!time) {
+      ShowMessage(this, QStringLiteral("%1: cannot read the time \"%2\"").arg(QString::fromLatin1(e.name), text));
+      e.edit->setFocus();
+      return false;
+    }
+    window.*e.field = *time;
+    any = true;
+  }
+  if (any) window_ = window;
+  return true;
+}
+
 void LogBrowser::PressOk() {
+  if (!ReadTimeWindow()) return;
   hide();
   setEnabled(false);
   emit okPressed();

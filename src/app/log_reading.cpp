@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "logio/file_io.h"
@@ -67,6 +68,28 @@ ReadOutcome ReadLogShowingProgress(const std::string& path, std::string& out, Pr
   progress.End();
   if (outcome == ReadOutcome::Loaded) out.swap(read);
   return outcome;
+}
+
+ReadOutcome ReadLogsShowingProgress(const std::vector<std::string>& paths, std::string& out,
+                                    std::vector<LeftOutFile>& leftOut, Progress& progress, LogReadSizes sizes) {
+  leftOut.clear();
+  if (paths.size() == 1) return ReadLogShowingProgress(paths.front(), out, progress, sizes);
+  long long total = 0;
+  for (const std::string& path : paths) total += std::max(0LL, FileSizeOf(path));
+  LogSet set = ReadLogSet(LogPaths{paths, false}, total < sizes.showFrom ? NoProgress() : progress);
+  if (set.cancelled) return ReadOutcome::Cancelled;
+  leftOut = std::move(set.leftOut);
+  out.swap(set.buffer);
+  return ReadOutcome::Loaded;
+}
+
+std::string LeftOutMessage(const std::vector<LeftOutFile>& leftOut, std::size_t shown) {
+  std::string text = "Left out, not read as Cs logs:";
+  for (std::size_t i = 0; i < leftOut.size() && i < shown; ++i) {
+    text += "\n" + leftOut[i].path + " (" + leftOut[i].reason + ")";
+  }
+  if (leftOut.size() > shown) text += "\nand " + std::to_string(leftOut.size() - shown) + " more";
+  return text;
 }
 
 }  // namespace quillet::app

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "exec/progress.h"
+#include "logio/log_set.h"
 
 namespace quillet::app {
 
@@ -22,5 +24,18 @@ struct LogReadSizes {
 // cancel or an error leaves it as it was. The file is opened for reading only.
 ReadOutcome ReadLogShowingProgress(const std::string& path, std::string& out, Progress& progress,
                                    LogReadSizes sizes = {});
+
+// Reads the logs at `paths` into `out`. One path is read as above, exactly as
+// one log always is. Several are read as one set (ReadLogSet): ordered by
+// their headers, joined, each left out that fails the header check or cannot
+// be read (`leftOut`); when their bytes come to `sizes.showFrom` or more, under
+// `progress`, which may cancel between two files. Only a read to its end
+// replaces `out`.
+ReadOutcome ReadLogsShowingProgress(const std::vector<std::string>& paths, std::string& out,
+                                    std::vector<LeftOutFile>& leftOut, Progress& progress, LogReadSizes sizes = {});
+
+// The one message that names the files left out of a set, one a line with its
+// reason; at most `shown` of them, then how many more.
+std::string LeftOutMessage(const std::vector<LeftOutFile>& leftOut, std::size_t shown = 25);
 
 }  // namespace quillet::app

@@ -25,6 +25,8 @@
 #include "chat/chat.h"
 #include "logio/file_io.h"
 #include "logio/header.h"
+#include "logio/time_window.h"
+#include "reports/player_by_id.h"
 #include "reports/player_finder.h"
 #include "text/encoding.h"
 
@@ -133,7 +135,10 @@ MainWindow::MainWindow(QWidget* parent)
   MakeLabel(filter, QStringLiteral("findWordLabel"), QStringLiteral("Find Word:"), 150, 1170, 2745, 255);
   findWordEdit_ = new QLineEdit(filter);
   findWordEdit_->setObjectName(QStringLiteral("findWordEdit"));
+  findWordEdit_->setToolTip(
+      QStringLiteral("Enter on a player id (STEAM_..., VALVE_..., [U:...]) selects that player."));
   Place(findWordEdit_, 135, 1470, 2745, 330);
+  findWordEdit_->installEventFilter(this);
 
   connect(MakeButton(this, QStringLiteral("saveButton"), QStringLiteral("Save"), 120, 9255, 1200, 285),
           &QPushButton::clicked, this, &MainWindow::SaveResults);
@@ -219,15 +224,23 @@ void MainWindow::OpenLog() {
 }
 
 void MainWindow::FinishOpen(bool ok) {
+  const std::vector<std::string> paths =
+      browser_ ? browser_->pickedPaths() : std::vector<std::string>{state_.lastPickedPath};
+  const std::optional<TimeWindow> window = browser_ ? browser_->timeWindow() : std::nullopt;
   if (ok && state_.Buffer().empty()) {
-    // A big log shows its progress; cancelled, nothing is loaded, as with the
-    // browser's Cancel.
+    // A big log or set shows its progress; cancelled, nothing is loaded, as
+    // with the browser's Cancel.
     progress_->Prepare(this, this, ProgressDialog::EndKind::Hide);
-    if (ReadLogShowingProgress(state_.lastPickedPath, state_.BufferToFill(), *progress_) == ReadOutcome::Cancelled) {
+    std::vector<LeftOutFile> leftOut;
+    if (ReadLogsShowingProgress(paths, state_.BufferToFill(), leftOut, *progress_) == ReadOutcome::Cancelled) {
       ok = false;
+    } else if (!leftOut.empty() && !state_.Buffer().empty()) {
+      ShowMessage(this, Q(LeftOutMessage(leftOut)));
     }
   }
   if (ok) {
+    // The header check and the captions take the whole logs; the reports
+    // run over the window's lines.
     const LogHeader header = ReadLogHeader(state_.View());
     if (!header.valid) {
       ShowMessage(this, QStringLiteral("Not a Cs Log !"));
@@ -238,6 +251,7 @@ void MainWindow::FinishOpen(bool ok) {
       state_.dateCaption = "Date: " + header.date;
       state_.timeCaption = "Time: " + header.time;
       state_.logValid = true;
+      if (window) CutToTimeWindow(state_.BufferToFill(), *window);
     }
     RefreshCaptions();
     if (state_.logValid) {
@@ -335,12 +349,39 @@ void MainWindow::FindInResults() {
   resultsList_->scrollTo(index);
 }
 
+// --- a player found by id -------------------------------------------------
+
+bool MainWindow::SelectPlayerById() {
+  const std::string text = findWordEdit_->text().toStdString();
+  if (!state_.logValid || !IsPlayerId(text)) return false;
+  // A name in the list wins over an id of the same text.
+  Index row = state_.players.IndexOf(text);
+  if (row < 0) {
+    if (const std::optional<std::string> name = PlayerById(state_.Buffer(), state_.players, text)) {
+      row = state_.players.IndexOf(*name);
+    }
+  }
+  if (row < 0) {
+    ShowMessage(this, QStringLiteral("No player with the id ") + findWordEdit_->text());
+    return true;
+  }
+  const QModelIndex index = playersModel_->index(static_cast<int>(row));
+  playersList_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  playersList_->scrollTo(index);
+  // The id has chosen the speaker: it is no word of the chat to look for.
+  findWordEdit_->clear();
+  return true;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == findInResultsEdit_ && e->type() == QEvent::KeyPress) {
+  if ((watched == findInResultsEdit_ || watched == findWordEdit_) && e->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(e);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      FindInResults();
-      return true;
+      if (watched == findInResultsEdit_) {
+        FindInResults();
+        return true;
+      }
+      if (SelectPlayerById()) return true;
     }
   }
   return QWidget::eventFilter(watched, e);

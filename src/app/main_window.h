@@ -76,6 +76,11 @@ class MainWindow : public QWidget {
   void SaveResults();
   void DecodeChatCommand();
   void FindInResults();
+  // Enter in the Find Word box on a player id (IsPlayerId): selects, alone,
+  // the player the id was last seen as, shows it and empties the box; a
+  // message when the id names no player of the list. False when the box
+  // holds no id or no valid log is loaded.
+  bool SelectPlayerById();
 
  protected:
   void closeEvent(QCloseEvent* e) override;

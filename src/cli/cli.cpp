@@ -1,11 +1,14 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <map>
 
 #include "cli/json_output.h"
 #include "cli/progress_line.h"
 #include "logio/file_io.h"
+#include "logio/log_set.h"
 #include "reports/player_finder.h"
 
 #ifndef QUILLET_VERSION
@@ -20,19 +23,27 @@ std::string UsageText() {
          "       quillet-cli --help | --version\n"
          "\n"
          "commands:\n"
-         "  header LOG [--json]        the log's date and time\n"
-         "  players LOG [--json]       the player list\n"
-         "  chat LOG [--select NAME]... [--select-all] [--hide KIND]... [--find TEXT] [--json]\n"
+         "  header LOG...              the log's date and time (the first log's)\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
+         "  players LOG...             the player list\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
+         "  chat LOG... [--select NAME]... [--select-all] [--hide KIND]... [--find TEXT]\n"
+         "         [--since TIME] [--until TIME] [--json] | chat LOG [...] --follow\n"
          "                             the decoded chat (KIND: say, say_team, tsay, csay, psay, server)\n"
-         "  amx-chat LOG [--json]      the AMX admin chat\n"
-         "  cvars LOG [--json]         the server variables\n"
-         "  scores LOG [--json]        team scores, frags and deaths since the last restart\n"
-         "  player-info LOG NAME [--json]\n"
-         "                             the dossier of one player\n"
-         "  summary LOG [--json]       what the log browser shows for a pick\n"
-         "  preview LOG [--word WORD] [--mode chat|player] [--json]\n"
+         "  amx-chat LOG...            the AMX admin chat\n"
+         "         [--since TIME] [--until TIME] [--json] | amx-chat LOG --follow\n"
+         "  cvars LOG...               the server variables\n"
+         "         [--since TIME] [--until TIME] [--json] | cvars LOG --follow\n"
+         "  scores LOG...              team scores, frags and deaths since the last restart\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
+         "  player-info LOG... NAME    the dossier of one player (NAME may be a Steam, Valve or [U:...] id)\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
+         "  summary LOG [--json]       what the log browser shows for a pick (one file)\n"
+         "  preview LOG... [--word WORD] [--mode chat|player]\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
          "                             the preview statistics\n"
-         "  search LOG WORD [--mode chat|player] [--json]\n"
+         "  search LOG... WORD [--mode chat|player]\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
          "                             does WORD occur in chat (or in a player's token)?\n"
          "  detail [--amx] [--json] LINE\n"
          "                             a result line split into heading and text\n"
@@ -52,6 +63,21 @@ std::string UsageText() {
          "--json writes the report as one JSON document of named fields, the log's text\n"
          "as UTF-8 (read as Windows-1252 where it is not valid UTF-8); the field names\n"
          "are in the manual.\n"
+         "\n"
+         "LOG may be given more than once and may be a folder (its *.log files, not its\n"
+         "subfolders): the logs are read as one, ordered by the date and time of their\n"
+         "header line; a file that is no log is left out and named on standard error.\n"
+         "For player-info and search the last argument is NAME or WORD, every one before\n"
+         "it a LOG. --since and --until keep the lines whose time lies between them, both\n"
+         "ends included (the header is still the whole logs'); TIME is as the log writes\n"
+         "it (\"10/18/2007 - 16:40:12\"), 2007-10-18 16:40[:12] (or 2007-10-18T16:40:12),\n"
+         "or a date alone (from 00:00:00, until 23:59:59).\n"
+         "\n"
+         "--follow (one LOG, no --since, --until or --json): the report of what LOG\n"
+         "holds, then its new lines as lines are appended to LOG, until Ctrl-C or\n"
+         "SIGTERM. LOG may be a folder: its newest log is followed, and a newer log that\n"
+         "appears there after it. A log that shrinks or is replaced is read again from\n"
+         "its start (said on standard error).\n"
          "\n"
          "Options may stand anywhere after COMMAND. \"--\" ends the options: every later\n"
          "argument is a LOG, NAME, WORD or LINE, so a name that starts with \"--\" is\n"
@@ -114,28 +140,121 @@ int ParseCommand(const Args& args, std::span<const OptionSpec> options, std::siz
   return 0;
 }
 
+int ParseLogCommand(const Args& args, std::span<const OptionSpec> options, std::size_t after,
+                    const std::string& usage, Io io, CommandArgs& out, LogChoice& logs) {
+  std::vector<OptionSpec> all(options.begin(), options.end());
+  all.insert(all.end(), std::begin(kWindowOptions), std::end(kWindowOptions));
+  if (const std::optional<std::string> wrong = ParseCommandArgs(args, all, out)) return UsageError(io, *wrong);
+  if (out.positional.size() < after + 1) return UsageError(io, usage);
+  logs.paths.assign(out.positional.begin(), out.positional.end() - static_cast<std::ptrdiff_t>(after));
+  for (const auto& [option, end] : {std::pair{"--since", WindowEnd::kSince}, std::pair{"--until", WindowEnd::kUntil}}) {
+    for (const std::string& text : out.Values(option)) {
+      const std::optional<LogTime> time = ParseWindowTime(text, end);
+      if (!time) {
+        return UsageError(io, std::string(option) + " takes MM/DD/YYYY - HH:MM:SS, YYYY-MM-DD HH:MM[:SS] or " +
+                                  "YYYY-MM-DD, not " + text);
+      }
+      if (!logs.window) logs.window.emplace();
+      (end == WindowEnd::kSince ? logs.window->since : logs.window->until) = *time;
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+int CannotRead(Io io, const std::string& path, const std::string& reason) {
+  io.err << "quillet-cli: cannot read " << path << ": " << reason << "\n";
+  return 2;
+}
+
+// The scans a command asks for, made ready to run while its log is read or
+// over a buffer already in memory.
+class CommandScans {
+ public:
+  explicit CommandScans(const ReadScans& scans) : scans_(scans) {
+    for (const std::string_view phrase : scans.phrases) phraseScans_.Add(phrase);
+  }
+
+  std::vector<PartScan*> All() {
+    std::vector<PartScan*> all;
+    if (scans_.players) all.push_back(&finder_);
+    for (PartScan* scan : phraseScans_.Scans()) all.push_back(scan);
+    for (PartScan* scan : scans_.more) all.push_back(scan);
+    return all;
+  }
+
+  // What the ended scans found goes to `log`; the players only in a valid log.
+  void TakeInto(LoadedLog& log) {
+    std::vector<KnownHits> places;
+    phraseScans_.TakeInto(places);
+    for (KnownHits& found : places) log.log.AddPlaces(std::move(found));
+    if (scans_.players && log.header.valid) log.players = finder_.TakePlayers();
+  }
+
+  // Ends the scans over the log read (`scanned`: they saw it as it was
+  // read; else they run over it now) and keeps what they found. The player
+  // finder runs in a valid log only.
+  void Finish(LoadedLog& log, bool scanned) {
+    const LogView view(log.Bytes());
+    for (PartScan* scan : All()) {
+      if (scan == &finder_ && !log.header.valid) continue;
+      if (scanned) {
+        scan->Finish(view);
+      } else {
+        scan->Run(view);
+      }
+    }
+    TakeInto(log);
+  }
+
+ private:
+  const ReadScans& scans_;
+  PlayerFinderScan finder_;
+  PhraseScans phraseScans_;
+};
+
+// The logs as one set, or one file with a window: the buffer is built whole
+// and its header read, then cut to the window; the scans run over what is kept.
+int LoadBuilt(const LogChoice& logs, const LogPaths& paths, LoadedLog& log, Io io, const ReadScans& scans) {
+  io.Stage("reading " + logs.Name());
+  std::string& bytes = log.log.BytesToFill();
+  std::optional<bool> inOrder;
+  if (paths.singleFile) {
+    // The order of the timed lines is found as the file is read.
+    TimeOrderScan order;
+    ReadOptions options;
+    options.scans.push_back(&order);
+    const FileResult r = ReadWholeFile(paths.files[0], bytes, false, options);
+    if (!r.ok) return CannotRead(io, paths.files[0], r.error);
+    if (r.scanned) {
+      order.Finish(LogView(bytes));
+      inOrder = order.Span().inOrder;
+    }
+    log.header = ReadLogHeader(LogView(bytes));
+  } else {
+    LogSet set = ReadLogSet(paths);
+    for (const LeftOutFile& file : set.leftOut) io.err << "quillet-cli: left out " << file.path << ": " << file.reason << "\n";
+    bytes = std::move(set.buffer);
+    log.header = std::move(set.header);
+  }
+  if (logs.window) CutToTimeWindow(bytes, *logs.window, inOrder);
+  CommandScans(scans).Finish(log, false);
+  return 0;
+}
+
+}  // namespace
+
+namespace {
+
+// One log file read whole, as always: the scans look at it as it is read.
 int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
   io.Stage("reading " + path);
   // The scans look at each piece of the log as it is read, while it is in
   // the processor's cache.
-  PlayerFinderScan finder;
-  PhraseScans phraseScans;
-  for (const std::string_view phrase : scans.phrases) phraseScans.Add(phrase);
+  CommandScans commandScans(scans);
   ReadOptions options;
-  if (scans.players) options.scans.push_back(&finder);
-  for (PartScan* scan : phraseScans.Scans()) options.scans.push_back(scan);
-  for (PartScan* scan : scans.more) options.scans.push_back(scan);
-  auto cannotRead = [&](const FileResult& r) {
-    io.err << "quillet-cli: cannot read " << path << ": " << r.error << "\n";
-    return 2;
-  };
-  // What the ended scans found; the players only in a valid log.
-  auto takeFound = [&] {
-    std::vector<KnownHits> places;
-    phraseScans.TakeInto(places);
-    for (KnownHits& found : places) log.log.AddPlaces(std::move(found));
-    if (scans.players && log.header.valid) log.players = finder.TakePlayers();
-  };
+  options.scans = commandScans.All();
 
   if (!scans.keepLog) {
     // Only the header and what the scans find are wanted: the log is read
@@ -148,39 +267,51 @@ int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& sca
     constexpr std::size_t kHeadBytes = 65536;
     std::string head;
     const FileResult r = ScanWholeFile(path, through, kHeadBytes, head);
-    if (!r.ok) return cannotRead(r);
+    if (!r.ok) return CannotRead(io, path, r.error);
     if (r.scanned) {
       LogHeader header = ReadLogHeader(LogView(head));
       const std::optional<KnownHits> anywhere = started.TakeHits();
       if (header.valid || (anywhere && anywhere->at.empty())) {
         log.header = std::move(header);
-        takeFound();
+        commandScans.TakeInto(log);
         return 0;
       }
     }
   }
 
   const FileResult r = ReadWholeFile(path, log.log.BytesToFill(), false, options);
-  if (!r.ok) return cannotRead(r);
-  const LogView view(log.Bytes());
-  log.header = ReadLogHeader(view);
+  if (!r.ok) return CannotRead(io, path, r.error);
+  log.header = ReadLogHeader(LogView(log.Bytes()));
   // A part cut short (the file changed meanwhile) leaves the scans to run again.
-  auto finish = [&](PartScan& scan) {
-    if (r.scanned) {
-      scan.Finish(view);
-    } else {
-      scan.Run(view);
-    }
-  };
-  for (PartScan* scan : phraseScans.Scans()) finish(*scan);
-  for (PartScan* scan : scans.more) finish(*scan);
-  if (scans.players && log.header.valid) finish(finder);
-  takeFound();
+  commandScans.Finish(log, r.scanned);
   return 0;
 }
 
-int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
-  if (const int rc = LoadLog(path, log, io, scans); rc != 0) return rc;
+// One LOG that is no folder: read as one log, and a path that is no regular
+// file is refused by the read, with its reason.
+bool IsOneLog(const LogChoice& logs) {
+  std::error_code ec;
+  return logs.paths.size() == 1 && !std::filesystem::is_directory(logs.paths[0], ec);
+}
+
+// One log, without a window: read as it always is.
+bool IsOneFileRead(const LogChoice& logs) { return IsOneLog(logs) && !logs.window; }
+
+}  // namespace
+
+int LoadLogs(const LogChoice& logs, LoadedLog& log, Io io, const ReadScans& scans) {
+  if (IsOneFileRead(logs)) return LoadLog(logs.paths[0], log, io, scans);
+  LogPaths paths;
+  if (IsOneLog(logs)) {
+    paths = {logs.paths, true};
+  } else if (const std::optional<LogPathError> error = ExpandLogArguments(logs.paths, paths)) {
+    return CannotRead(io, error->path, error->reason);
+  }
+  return LoadBuilt(logs, paths, log, io, scans);
+}
+
+int LoadCheckedLogs(const LogChoice& logs, LoadedLog& log, Io io, const ReadScans& scans) {
+  if (const int rc = LoadLogs(logs, log, io, scans); rc != 0) return rc;
   if (!log.header.valid) {
     io.err << "Not a Cs Log !\n";
     return 1;
@@ -188,19 +319,19 @@ int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadSca
   return 0;
 }
 
-int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
+int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_view phrase,
                    const std::function<std::optional<HitScan>(LoadedLog&)>& ready, Lines& lines) {
   auto scanWhole = [&](const LoadedLog& log, const HitScan& scan) {
-    io.Stage("scanning " + path);
+    io.Stage("scanning " + logs.Name());
     return RunHitScan(log.View(), scan);
   };
-  {
+  if (IsOneFileRead(logs)) {
     PhraseLinesScan copies(phrase);
     ReadScans through = scans;
     through.more.push_back(&copies);
     through.keepLog = false;
     LoadedLog log;
-    if (const int rc = LoadCheckedLog(path, log, io, through); rc != 0) return rc;
+    if (const int rc = LoadCheckedLogs(logs, log, io, through); rc != 0) return rc;
     const std::optional<HitScan> scan = ready(log);
     if (!scan) return 0;
     if (!log.Bytes().empty()) {
@@ -208,7 +339,7 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
       return 0;
     }
     if (const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines()) {
-      io.Stage("scanning " + path);
+      io.Stage("scanning " + logs.Name());
       std::optional<Lines> found = ScanCopiedLines(*stretches, [&](const LogView& view, HitRange line, Lines& out) {
         ScanHits(view, *scan, line, out, NoProgress());
       });
@@ -220,7 +351,7 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
   }
   LoadedLog whole;
   scans.phrases.push_back(phrase);
-  if (const int rc = LoadCheckedLog(path, whole, io, scans); rc != 0) return rc;
+  if (const int rc = LoadCheckedLogs(logs, whole, io, scans); rc != 0) return rc;
   const std::optional<HitScan> scan = ready(whole);
   if (!scan) return 0;
   lines = scanWhole(whole, *scan);
@@ -229,13 +360,18 @@ int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_
 
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
                      const HitScan& scan, std::string_view jsonKey, const HitScan& jsonScan) {
-  static constexpr OptionSpec kOptions[] = {kJsonOption};
+  static constexpr OptionSpec kOptions[] = {{"--follow", false}, kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, kOptions, 1, command + " takes LOG", io, a); rc != 0) return rc;
+  LogChoice logs;
+  if (const int rc = ParseLogCommand(args, kOptions, 0, command + " takes LOG...", io, a, logs); rc != 0) return rc;
+  if (a.Has("--follow")) {
+    if (a.Has(kJsonOption.name)) return UsageError(io, "--follow takes no --json");
+    ScanFollowed report(scan);
+    return FollowLog(logs, io, report);
+  }
   const bool json = a.Has(kJsonOption.name);
   Lines lines;
-  if (const int rc = ScanLinesOfLog(a.positional[0], io, {}, phrase, [&](LoadedLog&) { return json ? jsonScan : scan; },
-                                    lines);
+  if (const int rc = ScanLinesOfLog(logs, io, {}, phrase, [&](LoadedLog&) { return json ? jsonScan : scan; }, lines);
       rc != 0) {
     return rc;
   }
@@ -257,11 +393,14 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 int CmdHeader(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, kOptions, 1, "header takes LOG", io, a); rc != 0) return rc;
-  LoadedLog log;
-  // The date and time come from the header alone: no player finder, and the
+  LogChoice logs;
+  if (const int rc = ParseLogCommand(args, kOptions, 0, "header takes LOG...", io, a, logs); rc != 0) return rc;
+  // The date and time come from the header alone (the first file's in a
+  // set), which a window never changes: no player finder, no cut, and one
   // log is not kept.
-  if (const int rc = LoadCheckedLog(a.positional[0], log, io, {.keepLog = false}); rc != 0) return rc;
+  logs.window.reset();
+  LoadedLog log;
+  if (const int rc = LoadCheckedLogs(logs, log, io, {.keepLog = false}); rc != 0) return rc;
   if (a.Has(kJsonOption.name)) {
     WriteJson(io.out, Json{{"date", TextJson(log.header.date)}, {"time", TextJson(log.header.time)}});
   } else {
@@ -273,10 +412,11 @@ int CmdHeader(const Args& args, Io io) {
 int CmdPlayers(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, kOptions, 1, "players takes LOG", io, a); rc != 0) return rc;
+  LogChoice logs;
+  if (const int rc = ParseLogCommand(args, kOptions, 0, "players takes LOG...", io, a, logs); rc != 0) return rc;
   LoadedLog log;
   // The list is all: the log is not kept.
-  if (const int rc = LoadCheckedLog(a.positional[0], log, io, {.players = true, .keepLog = false}); rc != 0) {
+  if (const int rc = LoadCheckedLogs(logs, log, io, {.players = true, .keepLog = false}); rc != 0) {
     return rc;
   }
   if (a.Has(kJsonOption.name)) {

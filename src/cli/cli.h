@@ -14,6 +14,7 @@
 #include "exec/parallel.h"
 #include "exec/progress.h"
 #include "logio/log.h"
+#include "logio/time_window.h"
 #include "text/log_view.h"
 #include "text/player_list.h"
 
@@ -102,29 +103,84 @@ struct ReadScans {
   bool keepLog = true;
 };
 
-// Reads LOG and its header; on failure tells why on standard error and
-// returns 2, else 0.
-int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
-// LoadLog, and a log whose header is not valid is rejected ("Not a Cs Log !"
-// and 1); 0 when the log is valid.
-int LoadCheckedLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans = {});
+// The logs a command reads: its LOG arguments (files or folders) and the
+// time window it keeps, when one was given.
+struct LogChoice {
+  std::vector<std::string> paths;
+  std::optional<TimeWindow> window;
 
-// Reads LOG as LoadCheckedLog does with `scans`, has `ready` give the scan
+  // The logs as the progress line names them: the first LOG, and how many more.
+  std::string Name() const {
+    if (paths.size() <= 1) return paths.empty() ? std::string() : paths[0];
+    return paths[0] + " and " + std::to_string(paths.size() - 1) + " more";
+  }
+};
+
+// The options that set a window: --since TIME and --until TIME.
+inline constexpr OptionSpec kWindowOptions[] = {{"--since", true}, {"--until", true}};
+
+// ParseCommandArgs for a command that reads logs: `options` and the window's
+// options; at least one LOG and then `after` more positional arguments (the
+// last ones). 0 when the arguments fit, else the usage error's status.
+int ParseLogCommand(const Args& args, std::span<const OptionSpec> options, std::size_t after,
+                    const std::string& usage, Io io, CommandArgs& out, LogChoice& logs);
+
+// Reads the logs and their header: one LOG that is a regular file is read as
+// it always is; several, or a folder, are read as one set (each file left out
+// is named on standard error). The header is the whole files'; the window,
+// when given, is cut after the buffer is built, and the scans run over what it
+// keeps. A path that names nothing usable: a message and 2, else 0.
+int LoadLogs(const LogChoice& logs, LoadedLog& log, Io io, const ReadScans& scans = {});
+// LoadLogs, and a log whose header is not valid (in a set: no file left) is
+// rejected ("Not a Cs Log !" and 1); 0 when the log is valid.
+int LoadCheckedLogs(const LogChoice& logs, LoadedLog& log, Io io, const ReadScans& scans = {});
+
+// Reads the logs as LoadCheckedLogs does with `scans`, has `ready` give the scan
 // for it (nothing: nothing to scan) and runs the scan into `lines`. The
 // scan's hits are the occurrences of `phrase`, and each reads its own line
-// only (a walk may still run on where a quote is missing). The log is not
-// kept: the scan runs over copies of the lines that hold `phrase`. Where a
+// only (a walk may still run on where a quote is missing). One log file read
+// whole is not kept: the scan runs over copies of the lines that hold
+// `phrase`. Where the logs are a set or a window, they are kept; where a
 // line is too long, the copies would take too much, or a hit reads beyond its
 // line, the log is read again and kept whole, and readied again.
-int ScanLinesOfLog(const std::string& path, Io io, ReadScans scans, std::string_view phrase,
+int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_view phrase,
                    const std::function<std::optional<HitScan>(LoadedLog&)>& ready, Lines& lines);
 
-// A command `command LOG [--json]` whose lines are those `scan` finds in the
+// A command `command LOG... [--json]` whose lines are those `scan` finds in the
 // lines that hold `phrase`, with no player list (ScanLinesOfLog). With
 // --json, `jsonScan` writes each line as one JSON text, and the document
 // holds them as an array under `jsonKey`.
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
                      const HitScan& scan, std::string_view jsonKey, const HitScan& jsonScan);
+
+// A report printed as the log grows: fed the log's complete lines a stretch
+// at a time, in order, it gives the report lines they add.
+class FollowedReport {
+ public:
+  virtual ~FollowedReport() = default;
+  // The report lines of the log's next `lines` (each ended by its line feed), into `out`.
+  virtual void Add(std::string_view lines, Lines& out) = 0;
+  // The log is read again from its start.
+  virtual void Restart() = 0;
+};
+
+// A report whose lines are those `scan` finds in each new stretch of lines.
+class ScanFollowed : public FollowedReport {
+ public:
+  explicit ScanFollowed(HitScan scan);
+  void Add(std::string_view lines, Lines& out) override;
+  void Restart() override {}
+
+ private:
+  HitScan scan_;
+};
+
+// --follow: follows the one LOG (a file, or the newest log of a folder) and
+// prints `report`'s lines for what it holds, then for each complete line
+// appended, flushed after each step, until SIGINT or SIGTERM (status 0). A log
+// that shrinks or is replaced restarts the report, told on standard error.
+// Several LOGs or a time window: a usage error.
+int FollowLog(const LogChoice& logs, Io io, FollowedReport& report);
 
 // Writes each line followed by a line feed, bytes unchanged.
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines);

@@ -1,4 +1,6 @@
 #include <array>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -7,6 +9,7 @@
 #include "cli/json_output.h"
 #include "exec/parallel.h"
 #include "text/encoding.h"
+#include "reports/player_finder.h"
 
 namespace quillet::cli {
 
@@ -36,13 +39,49 @@ void SelectByForms(PlayerList& players, std::string_view typed) {
   for (const std::string& form : ByteFormsOf(typed)) players.SelectEqual(form);
 }
 
+// The chat of a growing log. The player list grows with it, a look at each
+// new line; a say line's speaker joins the list with the line itself, so the
+// list at hand when a line comes decides it as the whole log's list would.
+// While the selection names no listed player the lines found are held back:
+// the whole log's chat is empty unless someone is selected.
+class ChatFollowed : public FollowedReport {
+ public:
+  ChatFollowed(const ChatFilters& filters, std::function<void(PlayerList&)> select)
+      : filters_(filters), select_(std::move(select)) {}
+
+  void Add(std::string_view lines, Lines& out) override {
+    PlayerList& players = finder_.players();
+    const std::size_t listed = players.size();
+    finder_.Add(lines);
+    if (players.size() != listed) select_(players);
+    Lines found = RunHitScan(LogView(lines), ChatScan(players, filters_));
+    if (!players.AnySelected()) {
+      held_.insert(held_.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+      return;
+    }
+    out = std::exchange(held_, {});
+    out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  }
+  void Restart() override {
+    finder_.Restart();
+    held_.clear();
+  }
+
+ private:
+  ChatFilters filters_;
+  std::function<void(PlayerList&)> select_;
+  GrowingLogFinder finder_;
+  Lines held_;
+};
+
 }  // namespace
 
 int CmdChat(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {
-      {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}, kJsonOption};
+      {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}, {"--follow", false}, kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, kOptions, 1, "chat takes one LOG", io, a); rc != 0) return rc;
+  LogChoice logs;
+  if (const int rc = ParseLogCommand(args, kOptions, 0, "chat takes LOG...", io, a, logs); rc != 0) return rc;
   ChatFilters filters;
   for (const std::string& kind : a.Values("--hide")) {
     ChatFilter f;
@@ -55,18 +94,28 @@ int CmdChat(const Args& args, Io io) {
   if (const std::vector<std::string> finds = a.Values("--find"); !finds.empty()) filters.findWord = finds.back();
   const bool selectAll = a.Has("--select-all");
   const std::vector<std::string> selectNames = a.Values("--select");
+  auto select = [selectAll, selectNames](PlayerList& players) {
+    if (selectAll) players.SelectAll();
+    for (const std::string& name : selectNames) SelectByForms(players, name);
+  };
+  if (a.Has("--follow")) {
+    if (a.Has(kJsonOption.name)) return UsageError(io, "--follow takes no --json");
+    // Without a name to select the chat stays empty: nothing to follow for.
+    if (!selectAll && selectNames.empty()) return 0;
+    ChatFollowed report(filters, select);
+    return FollowLog(logs, io, report);
+  }
   // The selection in the log's list; the chat of the selected players, each
   // line as text or as a JSON object.
   const bool json = a.Has(kJsonOption.name);
   auto ready = [&](LoadedLog& log) -> std::optional<HitScan> {
-    if (selectAll) log.players.SelectAll();
-    for (const std::string& name : selectNames) SelectByForms(log.players, name);
+    select(log.players);
     if (!log.players.AnySelected()) return std::nullopt;
     if (json) return ChatScan(log.players, filters, [](const ChatLine& line) { return Dumped(ChatLineJson(line)); });
     return ChatScan(log.players, filters);
   };
   Lines chat;
-  if (const int rc = ScanLinesOfLog(a.positional[0], io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {
+  if (const int rc = ScanLinesOfLog(logs, io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {
     return rc;
   }
   if (json) {

@@ -13,20 +13,20 @@ namespace {
 
 // The word and mode of preview or search.
 struct WordArgs {
-  std::string log;
+  LogChoice logs;
   std::string word;  // as typed: search's WORD, preview's --word (empty without one)
   SearchMode mode = SearchMode::Chat;
   bool json = false;
 };
 
-// Parses the arguments of preview (`wordOption`: LOG and --word) or search
-// (LOG and WORD) and reads LOG; 0 when both worked, else the exit status.
+// Parses the arguments of preview (`wordOption`: LOG... and --word) or search
+// (LOG... and WORD) and reads the logs; 0 when both worked, else the exit status.
 int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log, Io io) {
   static constexpr OptionSpec kPreviewOptions[] = {{"--word", true}, {"--mode", true}, kJsonOption};
   static constexpr OptionSpec kSearchOptions[] = {{"--mode", true}, kJsonOption};
   CommandArgs a;
-  const int rc = wordOption ? ParseCommand(args, kPreviewOptions, 1, "preview takes LOG", io, a)
-                            : ParseCommand(args, kSearchOptions, 2, "search takes LOG and WORD", io, a);
+  const int rc = wordOption ? ParseLogCommand(args, kPreviewOptions, 0, "preview takes LOG...", io, a, w.logs)
+                            : ParseLogCommand(args, kSearchOptions, 1, "search takes LOG... and WORD", io, a, w.logs);
   if (rc != 0) return rc;
   for (const std::string& mode : a.Values("--mode")) {
     if (mode == "chat") {
@@ -37,12 +37,11 @@ int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log,
       return UsageError(io, "--mode is chat or player, not " + mode);
     }
   }
-  w.log = a.positional[0];
   w.json = a.Has(kJsonOption.name);
   if (wordOption) {
     if (const std::vector<std::string> words = a.Values("--word"); !words.empty()) w.word = words.back();
   } else {
-    w.word = a.positional[1];
+    w.word = a.positional.back();
   }
   // The search's word is looked for while the log is read, in each of its
   // byte forms.
@@ -50,7 +49,7 @@ int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log,
   std::vector<std::string> forms;
   if (!wordOption) forms = ByteFormsOf(TrimBlanks(w.word));
   for (const std::string& form : forms) scans.phrases.push_back(form);
-  return LoadLog(w.log, log, io, scans);
+  return LoadLogs(w.logs, log, io, scans);
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ int CmdPreview(const Args& args, Io io) {
   WordArgs w;
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, true, w, log, io); rc != 0) return rc;
-  io.Stage("previewing " + w.log);
+  io.Stage("previewing " + w.logs.Name());
   const PreviewResult r = PreviewLog(LogView(log.Bytes()), w.word, w.mode, io.Steps());
   if (w.json) {
     WriteJson(io.out, PreviewJson(r, !w.word.empty()));
@@ -99,10 +98,10 @@ int CmdSearch(const Args& args, Io io) {
   WordArgs w;
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, false, w, log, io); rc != 0) return rc;
-  io.Stage("searching " + w.log);
+  io.Stage("searching " + w.logs.Name());
   std::string answer(kWordAnswerDesign);
   // Each occurrence is tested on its own: the log is searched in ranges side by side.
-  if (!w.word.empty()) answer = SearchWordSideBySide(log.View(), w.word, static_cast<int>(w.mode));
+  if (!w.word.empty()) answer = SearchWordInLog(log.View(), w.word, static_cast<int>(w.mode), NoProgress());
   if (w.json) {
     WriteJson(io.out, WordExistsJson(answer));
   } else {

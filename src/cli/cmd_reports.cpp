@@ -1,10 +1,12 @@
-#include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "cli/cli.h"
 #include "cli/json_output.h"
 #include "exec/parallel.h"
 #include "text/encoding.h"
 #include "reports/cvars.h"
+#include "reports/player_by_id.h"
 #include "reports/player_finder.h"
 #include "reports/player_info.h"
 #include "reports/scores.h"
@@ -19,18 +21,29 @@ void PrintIndented(std::ostream& out, const std::vector<std::string>& lines) {
     out.put('\n');
   }
 }
+
+// The player the typed text names: the first of its byte forms that the list
+// holds (its UTF-8 form before the other), else the player an id stands for.
+std::optional<std::string> ListedPlayer(const LoadedLog& log, std::string_view typed) {
+  for (std::string& form : ByteFormsOf(typed)) {
+    if (log.players.Contains(form)) return std::move(form);
+  }
+  return PlayerById(log.Bytes(), log.players, typed);
+}
+
 }  // namespace
 
 int CmdScores(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, kOptions, 1, "scores takes LOG", io, a); rc != 0) return rc;
+  LogChoice logs;
+  if (const int rc = ParseLogCommand(args, kOptions, 0, "scores takes LOG...", io, a, logs); rc != 0) return rc;
   LoadedLog log;
   // The scores run on any buffer; the player list is there for a valid log only.
-  if (const int rc = LoadLog(a.positional[0], log, io, {true, {std::begin(kScoresPhrases), std::end(kScoresPhrases)}}); rc != 0) {
+  if (const int rc = LoadLogs(logs, log, io, {true, {std::begin(kScoresPhrases), std::end(kScoresPhrases)}}); rc != 0) {
     return rc;
   }
-  io.Stage("scanning " + a.positional[0]);
+  io.Stage("scanning " + logs.Name());
   const ScoresCount count = CountScores(log.View(), log.players, io.Steps());
   if (a.Has(kJsonOption.name)) {
     WriteJson(io.out, ScoresJson(count));
@@ -53,24 +66,21 @@ int CmdCvars(const Args& args, Io io) {
 int CmdPlayerInfo(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, kOptions, 2, "player-info takes LOG NAME", io, a); rc != 0) return rc;
-  const std::string& typed = a.positional[1];
+  LogChoice logs;
+  if (const int rc = ParseLogCommand(args, kOptions, 1, "player-info takes LOG... NAME", io, a, logs); rc != 0) return rc;
+  const std::string& typed = a.positional.back();
   LoadedLog log;
   // The rename lines are found while the log is read: the scan follows renames.
-  if (const int rc = LoadCheckedLog(a.positional[0], log, io, {.players = true, .phrases = {kRenamePhrase}}); rc != 0) {
+  if (const int rc = LoadCheckedLogs(logs, log, io, {.players = true, .phrases = {kRenamePhrase}}); rc != 0) {
     return rc;
   }
-  // The first of the name's byte forms that the list holds: its UTF-8 form
-  // before the other.
-  const std::vector<std::string> forms = ByteFormsOf(typed);
-  const auto listed = std::find_if(forms.begin(), forms.end(), [&](const std::string& f) { return log.players.Contains(f); });
-  if (listed == forms.end()) {
+  const std::optional<std::string> name = ListedPlayer(log, typed);
+  if (!name) {
     io.err << "no such player: " << typed << "\n";
     return 1;
   }
-  const std::string& name = *listed;
-  io.Stage("scanning " + a.positional[0]);
-  const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, name, io.Steps());
+  io.Stage("scanning " + logs.Name());
+  const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, *name, io.Steps());
   if (a.Has(kJsonOption.name)) {
     WriteJson(io.out, DossierJson(events));
     return 0;

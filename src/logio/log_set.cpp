@@ -33,6 +33,12 @@ std::optional<LogPathError> AddFolder(const std::string& folder, std::vector<std
   return std::nullopt;
 }
 
+LogSet CancelledSet() {
+  LogSet set;
+  set.cancelled = true;
+  return set;
+}
+
 }  // namespace
 
 std::optional<LogPathError> ExpandLogArguments(const std::vector<std::string>& arguments, LogPaths& paths) {
@@ -61,7 +67,7 @@ LogSetPlace LogSetPlaceOf(const LogHeader& header, std::string_view path) {
   return {!time.has_value(), time.value_or(0), path};
 }
 
-LogSet ReadLogSet(const LogPaths& paths) {
+LogSet ReadLogSet(const LogPaths& paths, Progress& progress) {
   LogSet set;
   if (paths.singleFile) {
     const FileResult read = ReadWholeFile(paths.files[0], set.buffer);
@@ -79,22 +85,37 @@ LogSet ReadLogSet(const LogPaths& paths) {
   // buffer is the set as it stands (a folder's files by name are mostly in
   // time order). Otherwise it is joined anew in order.
   std::string read;
+  // Room for every file at once: the buffer is never moved while it grows.
+  std::size_t expected = 0;
+  for (const std::string& path : paths.files) expected += static_cast<std::size_t>(std::max(FileSizeOf(path), 0LL));
+  read.reserve(expected);
   std::vector<LogSetFile> kept;
+  double total = 0;
+  for (const std::string& path : paths.files) total += static_cast<double>(std::max(0LL, FileSizeOf(path)));
+  progress.Begin(total);
+  // "Cancelar" is looked at before each file and once after the last.
+  const auto cancelled = [&progress] {
+    progress.Yield();
+    if (!progress.Cancelled()) return false;
+    progress.End();
+    return true;
+  };
   for (const std::string& path : paths.files) {
+    if (cancelled()) return CancelledSet();
     const std::size_t offset = read.size();
     const FileResult result = ReadWholeFile(path, read, /*append=*/true);
     if (!result.ok) {
       set.leftOut.push_back({path, result.error});
-      continue;
-    }
-    const LogHeader header = ReadLogHeader(LogView(std::string_view(read).substr(offset)));
-    if (!header.valid) {
+    } else if (const LogHeader header = ReadLogHeader(LogView(std::string_view(read).substr(offset))); !header.valid) {
       set.leftOut.push_back({path, "Not a Cs Log !"});
       read.resize(offset);
-      continue;
+    } else {
+      kept.push_back({path, offset, read.size() - offset, header});
     }
-    kept.push_back({path, offset, read.size() - offset, header});
+    progress.Show("Reading log ", static_cast<std::int64_t>(read.size()));
   }
+  if (cancelled()) return CancelledSet();
+  progress.End();
 
   std::vector<LogSetPlace> places;
   places.reserve(kept.size());

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exec/progress.h"
 #include "logio/header.h"
 #include "logio/time_window.h"
 
@@ -54,6 +55,7 @@ struct LogSet {
   LogHeader header;                  // the first file's; not valid when no file is left
   std::vector<LogSetFile> files;     // in buffer order
   std::vector<LeftOutFile> leftOut;  // in the order of `paths.files`
+  bool cancelled = false;            // "Cancelar" stopped the read: nothing else is set
 };
 
 // Where a file stands in a set: ordered by its header's date and time (year,
@@ -76,6 +78,8 @@ LogSetPlace LogSetPlaceOf(const LogHeader& header, std::string_view path);
 //   one that cannot be read or fails the check is left out. The others are
 //   ordered by their LogSetPlace and joined, with one line
 //   feed after a file whose last byte is not a line feed (never after the last).
-LogSet ReadLogSet(const LogPaths& paths);
+// Several files are read under `progress` ("Reading log " and the bytes read
+// so far), which may cancel between two files.
+LogSet ReadLogSet(const LogPaths& paths, Progress& progress = NoProgress());
 
 }  // namespace quillet

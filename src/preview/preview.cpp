@@ -142,17 +142,13 @@ PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode m
 
   current.characters = "Characters: " + NumberText(buf.Length());
   current.wordSearched = false;
-  current.stepsRun = 0;
-  progress.Begin(kSteps);
   current.adminCommands.clear();
 
   // The phrases are counted in one walk at the first step; each step then
   // writes its own captions, so a cancel leaves the later ones as they were.
   PreviewCounts& n = current.counts;
   n = PreviewCounts{};
-  for (int step = 1; step <= kSteps; ++step) {
-    progress.Yield();
-    progress.Show("Previewing ", step, "/13");
+  const auto runStep = [&](int step) {
     if (step <= 7) {
       const int i = step - 1;
       if (step == 1) n = CountPhrases(buf);
@@ -175,10 +171,8 @@ PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode m
       current.wordSearched = true;
       current.wordAnswer = SearchWordInLog(buf, word, static_cast<int>(mode), progress, false, current.wordAnswer);
     }
-    current.stepsRun = step;
-    if (progress.Cancelled()) break;
-  }
-  progress.End();
+  };
+  current.stepsRun = RunSteps(kSteps, "Previewing ", "/13", runStep, progress);
   return current;
 }
 

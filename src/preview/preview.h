@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exec/parallel.h"
+#include "exec/hit_scan.h"
 #include "exec/progress.h"
 #include "text/log_view.h"
 
@@ -92,25 +92,18 @@ PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode m
 // unchanged; the search for the next occurrence; with `ownsDialog` the caption
 // "Searching " + mode text + " " + position (the bar's maximum, set by Begin,
 // is the buffer's length; End closes it). Without `ownsDialog` (inside the
-// preview) it never calls Begin, Show or End.
+// preview) it never calls Begin, Show or End. With NoProgress() the buffer is
+// searched in parts side by side.
 // `modeText` is the text of the mode box; empty means the entry text of
 // `modeIndex`. The callers start the search only when the untrimmed word is
 // not empty; a word of blanks is then empty and occurs at every position.
 std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeIndex, Progress& progress,
-                            bool ownsDialog, std::string_view current = kWordAnswerDesign,
+                            bool ownsDialog = true, std::string_view current = kWordAnswerDesign,
                             std::string_view modeText = {});
 
-// The steps of the word search over the occurrences of the word's forms that
-// start in `range`, with no set-up: the position of the first that passes, 0 when none does, -1
-// when cancelled. Each step shows `caption` + position unless it is empty.
-Pos FindPassingWord(const LogView& buf, const NoCaseNeedles& word, int modeIndex, HitRange range,
-                    Progress& progress, std::string_view caption);
-
-// The word search's answer, "Word Exists?: YES" or "Word Exists?: NO", with
-// the buffer cut into ranges searched side by side on `parts` threads; no
-// progress.
-std::string SearchWordSideBySide(const LogView& buf, std::string_view word, int modeIndex,
-                                 std::size_t parts = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
+// The word search as a search of hits: the occurrences of the word's forms,
+// each step showing `caption` + position unless it is empty.
+HitSearch WordSearch(std::string_view word, int modeIndex, std::string_view caption = {});
 
 // Does the occurrence of a word at `pos` stand in a chat message? Its anchor
 // is the nearest double quote at or before `pos`, at most 150 positions back;

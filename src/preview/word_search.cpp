@@ -1,5 +1,8 @@
-#include <atomic>
+// The word search of the log browser: does a word stand in a chat message or
+// in the token of a player on a team?
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "preview/preview.h"
 #include "text/encoding.h"
@@ -52,73 +55,34 @@ bool InTeamPlayerToken(const LogView& buf, Pos pos) {
          buf.WindowIs(q - 11, "<SPECTATOR>\"");
 }
 
-Pos FindPassingWord(const LogView& buf, const NoCaseNeedles& word, int modeIndex, HitRange range,
-                    Progress& progress, std::string_view caption) {
-  const std::vector<NoCaseNeedle>& forms = word.forms();
-  // The next occurrence of each form: 0 when it has none left, below the
-  // current position when it is to be searched again.
-  std::vector<Pos> next(forms.size(), -1);
-  Pos p = range.from;
-  for (;;) {
-    progress.Yield();
-    if (progress.Cancelled()) return -1;
-    // The occurrences of all forms, in the order of their positions.
+HitSearch WordSearch(std::string_view word, int modeIndex, std::string_view caption) {
+  auto forms = std::make_shared<const NoCaseNeedles>(ByteFormsOf(TrimBlanks(word)));
+  // The occurrences of all forms in the order of their positions: each form
+  // is searched only up to the nearest occurrence found so far, so the forms
+  // together read the buffer once.
+  auto next = [forms](const LogView& buf, Pos from, Pos before) {
     Pos nearest = 0;
-    for (std::size_t k = 0; k < forms.size(); ++k) {
-      if (next[k] != 0 && next[k] < p) {
-        // An empty form occurs at every position of the buffer.
-        next[k] = forms[k].size() != 0 ? buf.FindNoCase(forms[k], p, range.to)
-                  : p <= buf.Length() && p < range.to ? p
-                                                      : 0;
-      }
-      if (next[k] != 0 && (nearest == 0 || next[k] < nearest)) nearest = next[k];
+    for (const NoCaseNeedle& form : forms->forms()) {
+      const Pos to = nearest != 0 ? nearest : before;
+      // An empty form occurs at every position of the buffer.
+      const Pos p = form.size() != 0 ? buf.FindNoCase(form, from, to) : from <= buf.Length() && from < to ? from : 0;
+      if (p != 0) nearest = p;
     }
-    p = nearest;
-    if (!caption.empty()) progress.Show(caption, p);
-    if (p == 0) return 0;
-    if ((modeIndex == 0 && InChatMessage(buf, p)) || (modeIndex == 1 && InTeamPlayerToken(buf, p))) return p;
-    ++p;
-  }
+    return nearest;
+  };
+  auto passes = [modeIndex](const LogView& buf, Pos p) {
+    return (modeIndex == 0 && InChatMessage(buf, p)) || (modeIndex == 1 && InTeamPlayerToken(buf, p));
+  };
+  return {std::move(next), std::move(passes), caption};
 }
 
 std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeIndex, Progress& progress,
                             bool ownsDialog, std::string_view current, std::string_view modeText) {
-  const NoCaseNeedles forms(ByteFormsOf(TrimBlanks(word)));
-  const std::string prefix =
+  const std::string caption =
       "Searching " + std::string(TrimBlanks(modeText.empty() ? SearchModeText(modeIndex) : modeText)) + " ";
-  if (ownsDialog) progress.Begin(static_cast<double>(buf.Length()));
-  const Pos found = FindPassingWord(buf, forms, modeIndex, buf.Whole(), progress, ownsDialog ? prefix : "");
-  if (ownsDialog) progress.End();
+  const Pos found = ownsDialog || progress.Silent() ? RunHitSearch(buf, WordSearch(word, modeIndex, caption), progress)
+                                                    : FindHit(buf, WordSearch(word, modeIndex), buf.Whole(), progress);
   return found > 0 ? std::string(kYes) : found == 0 ? std::string(kNo) : std::string(current);
-}
-
-namespace {
-
-// Tells the other ranges' searches to stop once one of them has found the word.
-class StopWhenFound : public Progress {
- public:
-  explicit StopWhenFound(const std::atomic<bool>& found) : found_(found) {}
-  bool Cancelled() override { return found_.load(std::memory_order_relaxed); }
-
- private:
-  const std::atomic<bool>& found_;
-};
-
-}  // namespace
-
-std::string SearchWordSideBySide(const LogView& buf, std::string_view word, int modeIndex, std::size_t parts,
-                                 Pos minBytes) {
-  const NoCaseNeedles forms(ByteFormsOf(TrimBlanks(word)));
-  const std::vector<HitRange> ranges = CutIntoRanges(buf, parts * kRangesPerThread, minBytes);
-  std::atomic<bool> found{false};
-  RunSideBySide(
-      ranges.size(),
-      [&](std::size_t k) {
-        StopWhenFound stop(found);
-        if (FindPassingWord(buf.Anew(), forms, modeIndex, ranges[k], stop, {}) > 0) found = true;
-      },
-      parts);
-  return std::string(found ? kYes : kNo);
 }
 
 }  // namespace quillet

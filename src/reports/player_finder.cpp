@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "exec/hit_scan.h"
 #include "exec/parallel.h"
 #include "text/token.h"
 
@@ -99,41 +100,20 @@ void AddNameOfLine(std::string_view window, PlayerList& players, std::string& pr
 template <class Visit>
 void ForEachNameText(const LogView& buf, HitRange range, Progress& progress, Visit&& visit) {
   const std::string_view text = buf.text();
-  // The line feeds a batch at a time, from the bytes before the range's end.
+  // The line feeds from the bytes before the range's end.
   const LogView feedsIn(text.substr(0, static_cast<std::size_t>(std::max<Pos>(0, range.to - 1))));
-  constexpr std::size_t kBatch = 512;
-  Pos feeds[kBatch];
-  Pos s = range.from;
-  for (;;) {
-    const std::size_t n = feedsIn.FindCharBatch('\n', s, feeds, kBatch);
-    if (n == 0) {
-      progress.Yield();
-      break;
-    }
-    auto line = [&](Pos p) {
-      const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
-      if (window.size() >= static_cast<std::size_t>(kQuoteAt) && window[kQuoteAt - 1] == '"') {
-        visit(p, window,
-              window.size() >= static_cast<std::size_t>(kNameAt) ? window.substr(static_cast<std::size_t>(kNameAt - 1))
-                                                                  : std::string_view());
-      }
-    };
-    for (std::size_t k = 0; k < n;) {
-      // The steps the progress hook would not see one by one are made in a
-      // run, and told once.
-      const auto quiet = static_cast<std::size_t>(progress.QuietSteps(static_cast<std::int64_t>(n - k)));
-      if (quiet > 0) {
-        for (const std::size_t end = k + quiet; k < end; ++k) line(feeds[k]);
-        progress.Passed(static_cast<std::int64_t>(quiet), "Finding Players ", feeds[k - 1]);
-      } else {
-        progress.Yield();
-        line(feeds[k]);
-        progress.Show("Finding Players ", feeds[k]);
-        ++k;
-      }
-    }
-    s = feeds[n - 1] + 1;
-  }
+  ForEachHitInBatches(
+      range.from, [&](Pos from, Pos* feeds, std::size_t max) { return feedsIn.FindCharBatch('\n', from, feeds, max); },
+      [&](Pos p) {
+        const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
+        if (window.size() >= static_cast<std::size_t>(kQuoteAt) && window[kQuoteAt - 1] == '"') {
+          visit(p, window,
+                window.size() >= static_cast<std::size_t>(kNameAt)
+                    ? window.substr(static_cast<std::size_t>(kNameAt - 1))
+                    : std::string_view());
+        }
+      },
+      "Finding Players ", progress);
 }
 
 // The finder's state from one line to the next.
@@ -144,16 +124,21 @@ struct FinderState {
 };
 
 // The finder over the line feeds in `range`, one line after the other.
+// The finder's look at one line: `window` and `nameText` as ForEachNameText gives them.
+void LookAtName(std::string_view window, std::string_view nameText, PlayerList& players, FinderState& state) {
+  if (nameText.substr(0, state.compareLength) != state.previous && !state.known.Begins(nameText)) {
+    const std::size_t listed = players.ShortestItemBeginning(nameText);
+    if (listed != std::string_view::npos) {
+      state.known.Remember(nameText, listed);
+    } else {
+      AddNameOfLine(window, players, state.previous, state.compareLength);
+    }
+  }
+}
+
 void FindPlayersIn(const LogView& buf, HitRange range, PlayerList& players, FinderState& state, Progress& progress) {
   ForEachNameText(buf, range, progress, [&](Pos, std::string_view window, std::string_view nameText) {
-    if (nameText.substr(0, state.compareLength) != state.previous && !state.known.Begins(nameText)) {
-      const std::size_t listed = players.ShortestItemBeginning(nameText);
-      if (listed != std::string_view::npos) {
-        state.known.Remember(nameText, listed);
-      } else {
-        AddNameOfLine(window, players, state.previous, state.compareLength);
-      }
-    }
+    LookAtName(window, nameText, players, state);
   });
 }
 
@@ -256,5 +241,45 @@ void PlayerFinderScan::Finished(const LogView& buf) {
 }
 
 PlayerList PlayerFinderScan::TakePlayers() { return std::exchange(players_, PlayerList()); }
+
+struct GrowingLogFinder::State {
+  FinderState finder;
+};
+
+GrowingLogFinder::GrowingLogFinder() : state_(std::make_unique<State>()) {}
+GrowingLogFinder::~GrowingLogFinder() = default;
+
+void GrowingLogFinder::Restart() {
+  state_ = std::make_unique<State>();
+  players_.Clear();
+  waiting_.clear();
+  sawLineFeed_ = false;
+}
+
+void GrowingLogFinder::Add(std::string_view lines) {
+  waiting_.append(lines);
+  std::size_t p = 0;
+  if (!sawLineFeed_) {
+    // The log's first line follows no line feed: the finder never looks at it.
+    p = waiting_.find('\n');
+    if (p == std::string::npos) return;
+    sawLineFeed_ = true;
+  }
+  const std::string_view text = waiting_;
+  for (; p < text.size(); p = text.find('\n', p + 1)) {
+    const std::string_view window = text.substr(p, static_cast<std::size_t>(kWindow));
+    // The look at a line feed reads the 80 bytes from it, up to the line feed
+    // that ends the name it reads; what follows that one changes nothing. A
+    // line feed waits until those bytes are in.
+    if (window.size() < static_cast<std::size_t>(kWindow) &&
+        window.find('\n', static_cast<std::size_t>(kNameAt - 1)) == std::string_view::npos) {
+      break;
+    }
+    if (window[kQuoteAt - 1] == '"') {
+      LookAtName(window, window.substr(static_cast<std::size_t>(kNameAt - 1)), players_, state_->finder);
+    }
+  }
+  waiting_.erase(0, std::min(p, waiting_.size()));
+}
 
 }  // namespace quillet

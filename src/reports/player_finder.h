@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "text/player_list.h"
@@ -37,6 +38,29 @@ class PlayerFinderScan : public PartScan {
   struct Parts;
   std::unique_ptr<Parts> parts_;
   PlayerList players_;
+};
+
+// The finder over a log that grows: fed the log's lines as they come, its
+// list is at each point the one FindPlayers gives for the whole log so far,
+// at most the last few lines behind (a line feed is looked at once the bytes
+// its look reads are in). What it keeps does not grow with the log.
+class GrowingLogFinder {
+ public:
+  GrowingLogFinder();
+  ~GrowingLogFinder();
+  // The log's next complete lines, each ended by its line feed.
+  void Add(std::string_view lines);
+  // The log starts anew: an empty list.
+  void Restart();
+  const PlayerList& players() const { return players_; }
+  PlayerList& players() { return players_; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  PlayerList players_;
+  std::string waiting_;  // from the first line feed not yet looked at
+  bool sawLineFeed_ = false;
 };
 
 }  // namespace quillet

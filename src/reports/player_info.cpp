@@ -9,9 +9,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "exec/hit_scan.h"
+#include "exec/parallel.h"
 #include "reports/name_search_tuning.h"
 #include "text/token.h"
-#include "exec/parallel.h"
 
 namespace quillet {
 
@@ -180,27 +181,18 @@ class PlayerEventScan {
   void Run(std::string_view name, Progress& progress) {
     names_.Add(name);  // the names start empty: the chosen name always goes first
     Track(name);
-    Pos p = 1;
-    while (p > 0) {
-      progress.Yield();
-      p = search_.Next(p);
-      if (p > 0) {
-        if (buf_.WindowIs(p - 18, kRenamePhrase)) {
+    ForEachHit(
+        buf_, buf_.Whole(), [&](const LogView&, Pos from, Pos) { return search_.Next(from); },
+        [&](const LogView&, Pos p) -> Pos {
+          if (!buf_.WindowIs(p - 18, kRenamePhrase)) return ApplyTokenRule(p);
           // A rename line's new name: its old name is followed from the
           // start, once per line.
-          if (followedRenames_.insert(p).second) {
-            FollowBackTo(TokenAt(buf_, p - 18, kOldTokenLane).name);
-            search_.GoingBack();
-            p = 1;
-          }
-        } else {
-          p = ApplyTokenRule(p);
-        }
-        p += 1;
-      }
-      if (progress.Cancelled()) break;
-      progress.Show("Analizing Info.", p);
-    }
+          if (!followedRenames_.insert(p).second) return p;
+          FollowBackTo(TokenAt(buf_, p - 18, kOldTokenLane).name);
+          search_.GoingBack();
+          return 1;
+        },
+        "Analizing Info.", HitScan::Steps::kNextSearch, progress);
   }
 
  private:

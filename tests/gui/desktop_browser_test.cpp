@@ -53,14 +53,7 @@ class DesktopBrowserTest : public QObject {
   QTemporaryDir dir_;
 
   // Opens the browser from a main window in the scratch folder.
-  LogBrowser* Open(MainWindow& w) {
-    QDir::setCurrent(dir_.path());
-    w.show();
-    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
-    LogBrowser* b = w.browser();
-    if (b && !QTest::qWaitForWindowExposed(b)) return nullptr;
-    return b;
-  }
+  LogBrowser* Open(MainWindow& w) { return OpenBrowser(w, dir_.path()); }
 
   void PickFile(LogBrowser* b, const QString& name) {
     auto* file1 = Find<QListWidget>(b, "filesList");
@@ -89,7 +82,7 @@ class DesktopBrowserTest : public QObject {
     LogBrowser* b = Open(w);
     QVERIFY(b);
     QCOMPARE(b->objectName(), QStringLiteral("logBrowser"));
-    QCOMPARE(b->size(), QSize(529, 611));
+    QCOMPARE(b->size(), QSize(729, 611));  // the logs and time window frames beside the files
     QVERIFY(b->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(Text(b, "headingLabel"), QStringLiteral("<   CS LOGS  >"));
     QCOMPARE(Find<QWidget>(b, "foldersList")->geometry(), QRect(9, 34, 257, 321));

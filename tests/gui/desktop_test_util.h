@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 
+#include "app/main_window.h"
 #include "app/window_kit.h"
 
 namespace desktop_test {
@@ -85,6 +87,17 @@ inline int RowOf(QListWidget* list, const QString& text) {
     if (list->item(i)->text().trimmed() == text) return i;
   }
   return -1;
+}
+
+// "Open Log" in `w` shown, from `folder` as the working folder: the browser
+// once it is on the screen (null when it is not).
+inline quillet::app::LogBrowser* OpenBrowser(quillet::app::MainWindow& w, const QString& folder) {
+  QDir::setCurrent(folder);
+  w.show();
+  QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
+  quillet::app::LogBrowser* b = w.browser();
+  if (b && !QTest::qWaitForWindowExposed(b)) return nullptr;
+  return b;
 }
 
 inline QStringList Rows(QAbstractItemView* view) {

@@ -114,6 +114,10 @@ const Widest kLogBrowser[] = {
     {"adminsFoundLabel", "Admins: YES"},
     {"rconUsersFoundLabel", "Rcon Users: YES"},
     {"wordAnswerLabel", "Word Exists?: YES"},
+    {"logsCountLabel", "Logs: 999999999"},
+    {"logsSizeLabel", "Size: 9999999 Mb"},
+    {"firstLogLabel", "First: 12/31/2099 - 23:59:59"},
+    {"lastLogLabel", "Last: 12/31/2099 - 23:59:59"},
 };
 
 const Widest kScores[] = {

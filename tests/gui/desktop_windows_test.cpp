@@ -180,23 +180,34 @@ class DesktopWindowsTest : public QObject {
     }
   }
 
-  // A big log is read a chunk at a time under the progress dialog: read to its
-  // end it replaces the buffer; cancelled with "Cancelar" (at the first or a
-  // later chunk) the buffer keeps the former log.
+  // A big log is read a chunk at a time under the progress dialog, several
+  // logs a file at a time: read to the end they replace the buffer (a set
+  // names the files it left out); cancelled with "Cancelar" (at the first or
+  // a later step, the last one's too) the buffer keeps the former log.
   void bigLogReadShowsProgressAndCancels() {
     using quillet::app::ReadOutcome;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.log"));
+    const auto path = [&dir](const char* name) { return QFile::encodeName(dir.filePath(name)).toStdString(); };
     std::string log;
     while (log.size() < 10000) log += SmallLog();
-    WriteFile(path, log);
+    WriteFile(dir.filePath("big.log"), log);
+    const std::string morning =
+        "L 10/19/2007 - 08:00:00: Log file started\nL 10/19/2007 - 08:00:05: \"B<1><>\" say \"x\"";
+    WriteFile(dir.filePath("morning.log"), morning);
+    WriteFile(dir.filePath("notes.log"), "no header\n");
+    const std::vector<std::string> one{path("big.log")}, set{path("morning.log"), path("notes.log"), path("big.log")};
     const quillet::app::LogReadSizes sizes{0, 1000};
     struct Case {
+      const std::vector<std::string>* paths;
       int cancelAtShow;  // 0: never
       ReadOutcome outcome;
+      std::string loaded;
+      std::size_t leftOut;
     };
-    for (const Case c :
-         {Case{0, ReadOutcome::Loaded}, Case{1, ReadOutcome::Cancelled}, Case{4, ReadOutcome::Cancelled}}) {
+    for (const Case& c : {Case{&one, 0, ReadOutcome::Loaded, log, 0}, Case{&one, 1, ReadOutcome::Cancelled, {}, 0},
+                          Case{&one, 4, ReadOutcome::Cancelled, {}, 0},
+                          Case{&set, 0, ReadOutcome::Loaded, log + morning, 1},
+                          Case{&set, 1, ReadOutcome::Cancelled, {}, 0}, Case{&set, 3, ReadOutcome::Cancelled, {}, 0}}) {
       ProgressDialog progress;
       QWidget starter;
       starter.show();
@@ -206,10 +217,10 @@ class DesktopWindowsTest : public QObject {
       });
       progress.Prepare(&starter, &starter, ProgressDialog::EndKind::Hide);
       std::string buffer = "the former log";
-      const ReadOutcome outcome =
-          quillet::app::ReadLogShowingProgress(QFile::encodeName(path).toStdString(), buffer, progress, sizes);
-      QCOMPARE(outcome, c.outcome);
-      QCOMPARE(buffer, c.outcome == ReadOutcome::Loaded ? log : std::string("the former log"));
+      std::vector<quillet::LeftOutFile> leftOut;
+      QCOMPARE(quillet::app::ReadLogsShowingProgress(*c.paths, buffer, leftOut, progress, sizes), c.outcome);
+      QCOMPARE(buffer, c.outcome == ReadOutcome::Loaded ? c.loaded : std::string("the former log"));
+      QCOMPARE(leftOut.size(), c.leftOut);
       QVERIFY(shows >= 1);
       QVERIFY(progress.caption().startsWith(QStringLiteral("Reading log ")));
       QVERIFY(!progress.isVisible() && starter.isEnabled());

@@ -85,6 +85,31 @@ class DesktopScreenshots : public QObject {
     QTest::mouseClick(Find<QPushButton>(b, "cancelButton"), Qt::LeftButton);
   }
 
+  // A server's history at once: every log of QUILLET_SCREENSHOT_SET (a folder
+  // of logs, say two hundred made with tools/genlog.py at different times)
+  // taken with "All *.log", then the combined player list and chat.
+  void severalLogs() {
+    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_SET");
+    if (folder.isEmpty()) QSKIP("no QUILLET_SCREENSHOT_SET folder");
+    Messages messages;
+    MainWindow w;
+    w.show();
+    QDir::setCurrent(folder);
+    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
+    auto* b = w.browser();
+    QVERIFY(b);
+    QTest::mouseClick(Find<QPushButton>(b, "allLogsButton"), Qt::LeftButton);
+    Shoot(b, QStringLiteral("logBrowserSeveralLogs"));
+    QTest::mouseClick(Find<QPushButton>(b, "okButton"), Qt::LeftButton);
+    QCOMPARE(messages.Take(), QStringList());
+    auto* players = Find<QListView>(&w, "playersList");
+    QVERIFY(players->model()->rowCount() > 0);
+    players->selectAll();
+    QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
+    QVERIFY(Find<QListView>(&w, "resultsList")->model()->rowCount() > 0);
+    Shoot(&w, QStringLiteral("mainWindowSeveralLogs"));
+  }
+
   void credits() {
     CreditsWindow c;
     c.setEndHook([] {});
