@@ -88,6 +88,26 @@ TEST(Encoding, Windows1252BytesAndCodePointsRoundTrip) {
   EXPECT_EQ(Windows1252Byte(U'\u0416'), std::nullopt);  // Ж
 }
 
+TEST(Encoding, LogTextIsShownAsUtf8WhenValidElseAsWindows1252) {
+  const struct {
+    std::string bytes, shown;
+  } kCases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"Kr\xc3\xbcger", "Kr\xc3\xbcger"},                             // valid UTF-8 stays
+      {"Kr\xfcger", "Kr\xc3\xbcger"},                                   // Latin-1 range
+      {"\x80 \x93ok\x94 \x81", "\xe2\x82\xac \xe2\x80\x9cok\xe2\x80\x9d \xc2\x81"},  // the high table, C1 kept
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},                  // a surrogate is not UTF-8
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                                  // nor an overlong form
+      {"a\xc3\xbc\xfc", "a\xc3\x83\xc2\xbc\xc3\xbc"},                   // one bad byte: the whole text is Windows-1252
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(DisplayUtf8(c.bytes), c.shown) << c.bytes;
+    EXPECT_TRUE(IsValidUtf8(DisplayUtf8(c.bytes))) << c.bytes;
+  }
+  for (int b = 0; b < 256; ++b) EXPECT_TRUE(IsValidUtf8(DisplayUtf8(std::string(1, static_cast<char>(b))))) << b;
+}
+
 TEST(Encoding, ByteFormsOfTypedText) {
   const struct {
     std::string typed;

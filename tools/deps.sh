@@ -4,7 +4,8 @@
 #                         tests need: Xvfb and the X test library for the
 #                         end-to-end desktop test, the DejaVu fonts the windows
 #                         are laid out for, the checkers of the desktop entry,
-#                         the manual pages and the zsh completion
+#                         the manual pages and the zsh completion; the JSON
+#                         library of the command-line tool
 #   tools/deps.sh run     build (Xvfb shows the program where there is no display)
 #   tools/deps.sh bench   build + Google Benchmark, ripgrep, hyperfine, gnuplot
 #   tools/deps.sh fuzz    build + clang with its fuzzer and sanitizer runtimes
@@ -13,7 +14,7 @@
 set -euo pipefail
 packages=(cmake make g++ python3 libgtest-dev qt6-base-dev
           xvfb xauth libx11-dev libxtst-dev fonts-dejavu-core
-          desktop-file-utils groff-base zsh)
+          desktop-file-utils groff-base zsh nlohmann-json3-dev)
 for purpose in "$@"; do
   case "$purpose" in
     build) ;;

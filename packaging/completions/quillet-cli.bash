@@ -14,14 +14,14 @@ _quillet_cli() {
   # Every command that reads logs but summary takes a time window.
   local command=${COMP_WORDS[1]} valued="" flags="" window="--since --until"
   case $command in
-    chat) valued="--select --hide --find $window" flags="--select-all --follow" ;;
-    preview) valued="--word --mode $window" ;;
-    search) valued="--mode $window" ;;
-    detail) flags="--amx" ;;
+    chat) valued="--select --hide --find $window" flags="--select-all --follow --json" ;;
+    preview) valued="--word --mode $window" flags="--json" ;;
+    search) valued="--mode $window" flags="--json" ;;
+    detail) flags="--amx --json" ;;
     listen) valued="--write --bind --from --secret --secret-file" ;;
-    amx-chat | cvars) valued=$window flags="--follow" ;;
-    header | players | scores | player-info) valued=$window ;;
-    summary) ;;
+    amx-chat | cvars) valued=$window flags="--follow --json" ;;
+    header | players | scores | player-info) valued=$window flags="--json" ;;
+    summary) flags="--json" ;;
     *) return ;;
   esac
 

@@ -11,11 +11,7 @@
 
 namespace quillet::app {
 
-// The text of `bytes` for display.
+// The text of `bytes` for display (the rule of DisplayUtf8).
 QString DisplayText(std::string_view bytes);
-
-// Windows-1252 bytes as text (every byte maps; the five unassigned bytes keep
-// their C1 code points).
-QString FromWindows1252(std::string_view bytes);
 
 }  // namespace quillet::app

@@ -29,22 +29,30 @@ Pos FindPhrase(const LogView& buf, Pos from, Pos before) {
 
 }  // namespace
 
-HitScan AmxChatScan() {
+std::string AmxChatLineText(const AmxChatLine& line) {
+  std::string text;
+  if (line.console) {
+    text.reserve(10 + line.message.size());
+    text += "(SERVER): ";
+  } else {
+    text.reserve(11 + line.speaker.size() + line.message.size());
+    text += "(PLAYER) ";
+    text += line.speaker;
+    text += ": ";
+  }
+  text += line.message;
+  return text;
+}
+
+HitScan AmxChatScan(std::function<std::string(const AmxChatLine&)> write) {
   return {[](const LogView& buf, Pos from, Pos before) { return FindPhrase(buf, from, before); },
-          [](const LogView& buf, Pos p, Lines& lines) {
+          [write = std::move(write)](const LogView& buf, Pos p, Lines& lines) {
             const std::string_view message = UpToQuote(buf, p + kMessageOffset).text;
-            std::string& line = lines.emplace_back();
             if (buf.WindowIs(p - 7, kConsoleTail)) {
-              line.reserve(10 + message.size());
-              line += "(SERVER): ";
+              lines.push_back(write(AmxChatLine{.console = true, .message = message}));
             } else {
-              const std::string_view name = TokenAt(buf, p).name;
-              line.reserve(11 + name.size() + message.size());
-              line += "(PLAYER) ";
-              line += name;
-              line += ": ";
+              lines.push_back(write(AmxChatLine{.speaker = TokenAt(buf, p).name, .message = message}));
             }
-            line += message;
           },
           // After a hit the caption shows the next search position; after the
           // last search it shows 0.

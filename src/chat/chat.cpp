@@ -40,26 +40,20 @@ void ReadMessage(const LogView& buf, Pos start, ChatScanState& state) {
   state.MessageText.assign(message.text);
 }
 
-void AppendLine(std::vector<std::string>& results, std::initializer_list<std::string_view> parts) {
-  std::size_t size = 0;
-  for (const std::string_view p : parts) size += p.size();
-  std::string& line = results.emplace_back();
-  line.reserve(size);
-  for (const std::string_view p : parts) line += p;
-}
+// Where the decoding of a hit hands its line.
+using ChatEmit = std::function<void(const ChatLine&)>;
 
 // Public and team say: the side by the team tag in front of the hit, the
 // selection test for CT and terrorist speakers, the message from
 // H + `messageOffset`.
-void DecodePlayerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                     std::vector<std::string>& results, Pos messageOffset, std::string_view word) {
+void DecodePlayerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const ChatEmit& emit,
+                     ChatFilter kind, Pos messageOffset) {
   const Pos h = state.HitPos;
   ReadSpeaker(buf, h - 2, state);
   // The line opens with the speaker's side, as the team tag before the hit
   // gives it; every other tag, "<>" included, counts as the terrorist side.
   const bool ct = buf.WindowIs(h - 6, "<CT>");
   const bool spectator = !ct && buf.WindowIs(h - 13, "<SPECTATOR>");
-  const std::string_view tag = ct ? "(CT) " : spectator ? "(SPEC) " : "(T) ";
   if (spectator) {
     // Spectators are shown whatever the selection.
     state.PlayerIndex = 1;
@@ -69,7 +63,8 @@ void DecodePlayerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& 
   }
   ReadMessage(buf, h + messageOffset, state);
   if (!ctx.MessagePasses(state.MessageText)) return;
-  AppendLine(results, {tag, state.SpeakerName, word, state.MessageText});
+  const ChatSide side = ct ? ChatSide::kCt : spectator ? ChatSide::kSpectator : ChatSide::kTerrorist;
+  emit(ChatLine{.kind = kind, .side = side, .speaker = state.SpeakerName, .message = state.MessageText});
 }
 
 // Admin and private say: a console line when the speaker's token (closing at
@@ -85,39 +80,18 @@ bool ReadAdminSpeaker(const LogView& buf, ChatScanState& state) {
   return console;
 }
 
-}  // namespace
-
-ChatContext::ChatContext(const PlayerList& players, const ChatFilters& filters)
-    : players_(players), filters_(filters), findWord_(ByteFormsOf(filters.findWord)) {}
-
-bool ChatContext::MessagePasses(std::string_view message) const { return findWord_.AnyIn(message); }
-
-void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results) {
-  DecodePlayerSay(buf, ctx, state, results, 5, " say: ");
-}
-
-void DecodeSayTeam(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                   std::vector<std::string>& results) {
-  DecodePlayerSay(buf, ctx, state, results, 10, " say_team: ");
-}
-
-void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                    std::vector<std::string>& results) {
+void DecodeAdminSayWith(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const ChatEmit& emit) {
   const Pos h = state.HitPos;
   const bool console = ReadAdminSpeaker(buf, state);
   ReadMessage(buf, h + 12, state);
   if (!ctx.MessagePasses(state.MessageText)) return;
-  const char kind = buf.At(h - 1);  // "t" or "c" of the command word
-  const std::string_view c(&kind, 1);
-  if (!console) {
-    AppendLine(results, {"(ADMIN) ", state.SpeakerName, " amx_", c, "say: ", state.MessageText});
-  } else if (!ctx.filters().Hides(ChatFilter::Server)) {
-    AppendLine(results, {"(SERVER) amx_", c, "say: ", state.MessageText});
-  }
+  if (console && ctx.filters().Hides(ChatFilter::Server)) return;
+  // The "t" or "c" of the command word.
+  const ChatFilter kind = buf.At(h - 1) == 't' ? ChatFilter::Tsay : ChatFilter::Csay;
+  emit(ChatLine{.kind = kind, .console = console, .speaker = state.SpeakerName, .message = state.MessageText});
 }
 
-void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
-                      std::vector<std::string>& results) {
+void DecodePrivateSayWith(const LogView& buf, const ChatContext& ctx, ChatScanState& state, const ChatEmit& emit) {
   const Pos h = state.HitPos;
   const bool console = ReadAdminSpeaker(buf, state);
   // The target token starts at H + 14, after `(target "`; E is its closing quote.
@@ -129,44 +103,110 @@ void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState&
   state.MessageStart = buf.WalkForwardTo('"', e + 9, kForwardLane) + 1;
   ReadMessage(buf, state.MessageStart, state);
   if (!ctx.MessagePasses(state.MessageText)) return;
-  if (!console) {
-    AppendLine(results, {"(ADMIN) ", state.SpeakerName, " amx_psay to ", state.TargetName, " : ", state.MessageText});
-  } else if (!ctx.filters().Hides(ChatFilter::Server)) {
-    AppendLine(results, {"(SERVER) amx_psay to ", state.TargetName, " : ", state.MessageText});
+  if (console && ctx.filters().Hides(ChatFilter::Server)) return;
+  emit(ChatLine{.kind = ChatFilter::Psay,
+                .console = console,
+                .speaker = state.SpeakerName,
+                .target = state.TargetName,
+                .message = state.MessageText});
+}
+
+void DecodeServerSayWith(const LogView& buf, ChatScanState& state, const ChatEmit& emit) {
+  ReadMessage(buf, state.HitPos + 5, state);
+  emit(ChatLine{.kind = ChatFilter::Server, .console = true, .message = state.MessageText});
+}
+
+// Appends each line's text to `results`.
+ChatEmit AppendText(std::vector<std::string>& results) {
+  return [&results](const ChatLine& line) { results.push_back(ChatLineText(line)); };
+}
+
+}  // namespace
+
+ChatContext::ChatContext(const PlayerList& players, const ChatFilters& filters)
+    : players_(players), filters_(filters), findWord_(ByteFormsOf(filters.findWord)) {}
+
+bool ChatContext::MessagePasses(std::string_view message) const { return findWord_.AnyIn(message); }
+
+std::string ChatLineText(const ChatLine& line) {
+  std::string text;
+  text.reserve(32 + line.speaker.size() + line.target.size() + line.message.size());
+  if (line.kind == ChatFilter::Say || line.kind == ChatFilter::SayTeam) {
+    text += line.side == ChatSide::kCt ? "(CT) " : line.side == ChatSide::kSpectator ? "(SPEC) " : "(T) ";
+    text += line.speaker;
+    text += line.kind == ChatFilter::Say ? " say: " : " say_team: ";
+  } else if (line.kind == ChatFilter::Server) {
+    text += "(SERVER) say: ";
+  } else {
+    if (line.console) {
+      text += "(SERVER)";
+    } else {
+      text += "(ADMIN) ";
+      text += line.speaker;
+    }
+    if (line.kind == ChatFilter::Psay) {
+      text += " amx_psay to ";
+      text += line.target;
+      text += " : ";
+    } else {
+      text += line.kind == ChatFilter::Tsay ? " amx_tsay: " : " amx_csay: ";
+    }
   }
+  text += line.message;
+  return text;
+}
+
+void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results) {
+  DecodePlayerSay(buf, ctx, state, AppendText(results), ChatFilter::Say, 5);
+}
+
+void DecodeSayTeam(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                   std::vector<std::string>& results) {
+  DecodePlayerSay(buf, ctx, state, AppendText(results), ChatFilter::SayTeam, 10);
+}
+
+void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                    std::vector<std::string>& results) {
+  DecodeAdminSayWith(buf, ctx, state, AppendText(results));
+}
+
+void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                      std::vector<std::string>& results) {
+  DecodePrivateSayWith(buf, ctx, state, AppendText(results));
 }
 
 void DecodeServerSay(const LogView& buf, const ChatContext&, ChatScanState& state, std::vector<std::string>& results) {
-  ReadMessage(buf, state.HitPos + 5, state);
-  AppendLine(results, {"(SERVER) say: ", state.MessageText});
+  DecodeServerSayWith(buf, state, AppendText(results));
 }
 
-HitScan ChatScan(const PlayerList& players, const ChatFilters& filters) {
+HitScan ChatScan(const PlayerList& players, const ChatFilters& filters,
+                 std::function<std::string(const ChatLine&)> write) {
   auto ctx = std::make_shared<const ChatContext>(players, filters);
   return PhraseHitScan(
       kChatHitPhrase,
-      [ctx](const LogView& buf, Pos h, Lines& results) {
+      [ctx, write = std::move(write)](const LogView& buf, Pos h, Lines& results) {
         // A state for each thread, its strings' room kept from hit to hit.
         thread_local ChatScanState state;
         const ChatFilters& filters = ctx->filters();
         state.HitPos = h;
+        const ChatEmit emit = [&](const ChatLine& line) { results.push_back(write(line)); };
         // The kinds are tried in this order; a kind whose box is ticked lets the
         // hit fall through, and no later window can match the same text.
         if (buf.WindowIs(h - 2, kSayWindow) && !filters.Hides(ChatFilter::Say)) {
-          DecodeSay(buf, *ctx, state, results);
+          DecodePlayerSay(buf, *ctx, state, emit, ChatFilter::Say, 5);
         } else if (buf.WindowIs(h - 2, kSayTeamWindow) && !filters.Hides(ChatFilter::SayTeam)) {
-          DecodeSayTeam(buf, *ctx, state, results);
+          DecodePlayerSay(buf, *ctx, state, emit, ChatFilter::SayTeam, 10);
         } else if (buf.WindowIs(h - 18, kTsayWindow) || buf.WindowIs(h - 18, kCsayWindow)) {
           // An admin say is decided by its window alone: its own box decides
           // whether it shows, and it is never tried as another kind.
           const char kind = buf.At(h - 1);
           if ((kind == 't' && !filters.Hides(ChatFilter::Tsay)) || (kind == 'c' && !filters.Hides(ChatFilter::Csay))) {
-            DecodeAdminSay(buf, *ctx, state, results);
+            DecodeAdminSayWith(buf, *ctx, state, emit);
           }
         } else if (buf.WindowIs(h - 18, kPsayWindow) && !filters.Hides(ChatFilter::Psay)) {
-          DecodePrivateSay(buf, *ctx, state, results);
+          DecodePrivateSayWith(buf, *ctx, state, emit);
         } else if (buf.WindowIs(h - 9, kServerSayWindow) && !filters.Hides(ChatFilter::Server)) {
-          DecodeServerSay(buf, *ctx, state, results);
+          DecodeServerSayWith(buf, state, emit);
         }
       },
       "decodificando chat ", HitScan::Steps::kHit);

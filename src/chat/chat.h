@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,24 @@ class ChatContext {
   NoCaseNeedles findWord_;
 };
 
+// The side a public or team say names: the team tag in front of the hit.
+enum class ChatSide { kCt, kTerrorist, kSpectator };
+
+// One line of the decoded chat in its pieces, the texts as the log holds them
+// (views into the scan's state, valid while the line is handed on).
+struct ChatLine {
+  ChatFilter kind = ChatFilter::Say;     // the kind, as its filter box names it
+  ChatSide side = ChatSide::kTerrorist;  // public and team say only
+  bool console = false;                  // admin, private and server say from the server console
+  std::string_view speaker = {};         // empty for the console
+  std::string_view target = {};          // private say: the player the message went to
+  std::string_view message = {};
+};
+
+// The line as the chat list shows it: "(CT) Bob say: hi", "(ADMIN) Al amx_tsay: hi",
+// "(SERVER) amx_psay to Bob : hi", "(SERVER) say: hi".
+std::string ChatLineText(const ChatLine& line);
+
 // The formatters: each reads the hit at state.HitPos and appends at most one
 // line to `results`.
 void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
@@ -80,7 +99,10 @@ void DecodeServerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& 
 
 // "Decode Chat": every hit, one step each (Yield, the classification and
 // formatter, the caption "decodificando chat " + H, then the cancel test).
-HitScan ChatScan(const PlayerList& players, const ChatFilters& filters);
+// Each line is written by `write`: the chat list's text, or another form of
+// the same pieces.
+HitScan ChatScan(const PlayerList& players, const ChatFilters& filters,
+                 std::function<std::string(const ChatLine&)> write = ChatLineText);
 // The scan run whole (RunHitScan) into `results`, replaced. With no player
 // selected it does nothing at all (no progress, `results` untouched) and
 // returns false. A cancel keeps the lines found so far.
@@ -89,11 +111,20 @@ bool DecodeChat(const LogView& buf, const PlayerList& players, const ChatFilters
 // The phrase whose every occurrence is a hit of "Decode Chat" (letter case ignored).
 inline constexpr std::string_view kChatHitPhrase = "say";
 
+// One line of the AMX chat in its pieces (views into the log).
+struct AmxChatLine {
+  bool console = false;           // said at the server console
+  std::string_view speaker = {};  // the player's name; empty for the console
+  std::string_view message = {};
+};
+// The line as the AMX chat list shows it.
+std::string AmxChatLineText(const AmxChatLine& line);
+
 // "View Amx_Chat": one line per amx_chat event, "(PLAYER) " name ": " message,
 // or "(SERVER): " message for the server console. Per step a Yield, the
 // cancel test, then the caption "Decodif. amx_chat " + the next search
-// position (0 after the last hit).
-HitScan AmxChatScan();
+// position (0 after the last hit). Each line is written by `write`.
+HitScan AmxChatScan(std::function<std::string(const AmxChatLine&)> write = AmxChatLineText);
 // The scan run whole (RunHitScan); a cancel keeps the lines found so far.
 Lines ScanAmxChat(const LogView& buf, Progress& progress = NoProgress());
 // The phrase the AMX chat scan searches for (letter case ignored).

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <map>
 
+#include "cli/json_output.h"
+#include "cli/progress_line.h"
 #include "logio/file_io.h"
 #include "logio/log_set.h"
 #include "reports/player_finder.h"
@@ -17,33 +19,34 @@ namespace quillet::cli {
 
 std::string UsageText() {
   return "usage: quillet-cli COMMAND LOG [OPTIONS]\n"
-         "       quillet-cli detail [--amx] LINE\n"
+         "       quillet-cli detail [--amx] [--json] LINE\n"
          "       quillet-cli --help | --version\n"
          "\n"
          "commands:\n"
          "  header LOG...              the log's date and time (the first log's)\n"
-         "         [--since TIME] [--until TIME]\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
          "  players LOG...             the player list\n"
-         "         [--since TIME] [--until TIME]\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
          "  chat LOG... [--select NAME]... [--select-all] [--hide KIND]... [--find TEXT]\n"
-         "         [--since TIME] [--until TIME] | chat LOG [...] --follow\n"
+         "         [--since TIME] [--until TIME] [--json] | chat LOG [...] --follow\n"
          "                             the decoded chat (KIND: say, say_team, tsay, csay, psay, server)\n"
          "  amx-chat LOG...            the AMX admin chat\n"
-         "         [--since TIME] [--until TIME] | amx-chat LOG --follow\n"
+         "         [--since TIME] [--until TIME] [--json] | amx-chat LOG --follow\n"
          "  cvars LOG...               the server variables\n"
-         "         [--since TIME] [--until TIME] | cvars LOG --follow\n"
+         "         [--since TIME] [--until TIME] [--json] | cvars LOG --follow\n"
          "  scores LOG...              team scores, frags and deaths since the last restart\n"
-         "         [--since TIME] [--until TIME]\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
          "  player-info LOG... NAME    the dossier of one player (NAME may be a Steam, Valve or [U:...] id)\n"
-         "         [--since TIME] [--until TIME]\n"
-         "  summary LOG                what the log browser shows for a pick (one file)\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
+         "  summary LOG [--json]       what the log browser shows for a pick (one file)\n"
          "  preview LOG... [--word WORD] [--mode chat|player]\n"
-         "         [--since TIME] [--until TIME]\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
          "                             the preview statistics\n"
          "  search LOG... WORD [--mode chat|player]\n"
-         "         [--since TIME] [--until TIME]\n"
+         "         [--since TIME] [--until TIME] [--json]\n"
          "                             does WORD occur in chat (or in a player's token)?\n"
-         "  detail [--amx] LINE        a result line split into heading and text\n"
+         "  detail [--amx] [--json] LINE\n"
+         "                             a result line split into heading and text\n"
          "  listen PORT --write FOLDER [--bind ADDR] [--from ADDR]...\n"
          "         [--secret TEXT | --secret-file FILE]\n"
          "                             receive a server's log lines over UDP into log files in FOLDER\n"
@@ -57,6 +60,10 @@ std::string UsageText() {
          "line, named by its time. Dropped datagrams are counted on standard error each\n"
          "minute and at the end (Ctrl-C or SIGTERM).\n"
          "\n"
+         "--json writes the report as one JSON document of named fields, the log's text\n"
+         "as UTF-8 (read as Windows-1252 where it is not valid UTF-8); the field names\n"
+         "are in the manual.\n"
+         "\n"
          "LOG may be given more than once and may be a folder (its *.log files, not its\n"
          "subfolders): the logs are read as one, ordered by the date and time of their\n"
          "header line; a file that is no log is left out and named on standard error.\n"
@@ -66,15 +73,21 @@ std::string UsageText() {
          "it (\"10/18/2007 - 16:40:12\"), 2007-10-18 16:40[:12] (or 2007-10-18T16:40:12),\n"
          "or a date alone (from 00:00:00, until 23:59:59).\n"
          "\n"
-         "--follow (one LOG, no --since or --until): the report of what LOG holds, then\n"
-         "its new lines as lines are appended to LOG, until Ctrl-C or SIGTERM. LOG may be\n"
-         "a folder: its newest log is followed, and a newer log that appears there after\n"
-         "it. A log that shrinks or is replaced is read again from its start (said on\n"
-         "standard error).\n"
+         "--follow (one LOG, no --since, --until or --json): the report of what LOG\n"
+         "holds, then its new lines as lines are appended to LOG, until Ctrl-C or\n"
+         "SIGTERM. LOG may be a folder: its newest log is followed, and a newer log that\n"
+         "appears there after it. A log that shrinks or is replaced is read again from\n"
+         "its start (said on standard error).\n"
          "\n"
          "Options may stand anywhere after COMMAND. \"--\" ends the options: every later\n"
          "argument is a LOG, NAME, WORD or LINE, so a name that starts with \"--\" is\n"
          "passed after it: quillet-cli player-info LOG -- --=[K]=--\n";
+}
+
+Progress& Io::Steps() const { return line ? static_cast<Progress&>(*line) : NoProgress(); }
+
+void Io::Stage(std::string text) const {
+  if (line) line->Stage(std::move(text));
 }
 
 int UsageError(Io io, const std::string& message) {
@@ -204,6 +217,7 @@ class CommandScans {
 // The logs as one set, or one file with a window: the buffer is built whole
 // and its header read, then cut to the window; the scans run over what is kept.
 int LoadBuilt(const LogChoice& logs, const LogPaths& paths, LoadedLog& log, Io io, const ReadScans& scans) {
+  io.Stage("reading " + logs.Name());
   std::string& bytes = log.log.BytesToFill();
   std::optional<bool> inOrder;
   if (paths.singleFile) {
@@ -235,6 +249,7 @@ namespace {
 
 // One log file read whole, as always: the scans look at it as it is read.
 int LoadLog(const std::string& path, LoadedLog& log, Io io, const ReadScans& scans) {
+  io.Stage("reading " + path);
   // The scans look at each piece of the log as it is read, while it is in
   // the processor's cache.
   CommandScans commandScans(scans);
@@ -306,6 +321,10 @@ int LoadCheckedLogs(const LogChoice& logs, LoadedLog& log, Io io, const ReadScan
 
 int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_view phrase,
                    const std::function<std::optional<HitScan>(LoadedLog&)>& ready, Lines& lines) {
+  auto scanWhole = [&](const LoadedLog& log, const HitScan& scan) {
+    io.Stage("scanning " + logs.Name());
+    return RunHitScan(log.View(), scan);
+  };
   if (IsOneFileRead(logs)) {
     PhraseLinesScan copies(phrase);
     ReadScans through = scans;
@@ -316,10 +335,11 @@ int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_vi
     const std::optional<HitScan> scan = ready(log);
     if (!scan) return 0;
     if (!log.Bytes().empty()) {
-      lines = RunHitScan(log.View(), *scan);  // read whole after all
+      lines = scanWhole(log, *scan);  // read whole after all
       return 0;
     }
     if (const std::optional<std::vector<CopiedLines>> stretches = copies.TakeLines()) {
+      io.Stage("scanning " + logs.Name());
       std::optional<Lines> found = ScanCopiedLines(*stretches, [&](const LogView& view, HitRange line, Lines& out) {
         ScanHits(view, *scan, line, out, NoProgress());
       });
@@ -334,26 +354,32 @@ int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_vi
   if (const int rc = LoadCheckedLogs(logs, whole, io, scans); rc != 0) return rc;
   const std::optional<HitScan> scan = ready(whole);
   if (!scan) return 0;
-  lines = RunHitScan(whole.View(), *scan);
+  lines = scanWhole(whole, *scan);
   return 0;
 }
 
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
-                     const HitScan& scan) {
-  static constexpr OptionSpec kOptions[] = {{"--follow", false}};
+                     const HitScan& scan, std::string_view jsonKey, const HitScan& jsonScan) {
+  static constexpr OptionSpec kOptions[] = {{"--follow", false}, kJsonOption};
   CommandArgs a;
   LogChoice logs;
   if (const int rc = ParseLogCommand(args, kOptions, 0, command + " takes LOG...", io, a, logs); rc != 0) return rc;
   if (a.Has("--follow")) {
+    if (a.Has(kJsonOption.name)) return UsageError(io, "--follow takes no --json");
     ScanFollowed report(scan);
     return FollowLog(logs, io, report);
   }
+  const bool json = a.Has(kJsonOption.name);
   Lines lines;
-  if (const int rc = ScanLinesOfLog(logs, io, {}, phrase, [&](LoadedLog&) { return scan; }, lines);
+  if (const int rc = ScanLinesOfLog(logs, io, {}, phrase, [&](LoadedLog&) { return json ? jsonScan : scan; }, lines);
       rc != 0) {
     return rc;
   }
-  PrintLines(io.out, lines);
+  if (json) {
+    WriteJson(io.out, Json{{jsonKey, ArrayOfDumped(lines)}});
+  } else {
+    PrintLines(io.out, lines);
+  }
   return 0;
 }
 
@@ -365,29 +391,39 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 }
 
 int CmdHeader(const Args& args, Io io) {
+  static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
   LogChoice logs;
-  if (const int rc = ParseLogCommand(args, {}, 0, "header takes LOG...", io, a, logs); rc != 0) return rc;
+  if (const int rc = ParseLogCommand(args, kOptions, 0, "header takes LOG...", io, a, logs); rc != 0) return rc;
   // The date and time come from the header alone (the first file's in a
   // set), which a window never changes: no player finder, no cut, and one
   // log is not kept.
   logs.window.reset();
   LoadedLog log;
   if (const int rc = LoadCheckedLogs(logs, log, io, {.keepLog = false}); rc != 0) return rc;
-  PrintLines(io.out, {"Date: " + log.header.date, "Time: " + log.header.time});
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, Json{{"date", TextJson(log.header.date)}, {"time", TextJson(log.header.time)}});
+  } else {
+    PrintLines(io.out, {"Date: " + log.header.date, "Time: " + log.header.time});
+  }
   return 0;
 }
 
 int CmdPlayers(const Args& args, Io io) {
+  static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
   LogChoice logs;
-  if (const int rc = ParseLogCommand(args, {}, 0, "players takes LOG...", io, a, logs); rc != 0) return rc;
+  if (const int rc = ParseLogCommand(args, kOptions, 0, "players takes LOG...", io, a, logs); rc != 0) return rc;
   LoadedLog log;
   // The list is all: the log is not kept.
   if (const int rc = LoadCheckedLogs(logs, log, io, {.players = true, .keepLog = false}); rc != 0) {
     return rc;
   }
-  PrintLines(io.out, log.players.items());
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, Json{{"players", TextsJson(log.players.items())}});
+  } else {
+    PrintLines(io.out, log.players.items());
+  }
   return 0;
 }
 

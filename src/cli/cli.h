@@ -12,6 +12,7 @@
 #include "logio/header.h"
 #include "exec/hit_scan.h"
 #include "exec/parallel.h"
+#include "exec/progress.h"
 #include "logio/log.h"
 #include "logio/time_window.h"
 #include "text/log_view.h"
@@ -19,9 +20,17 @@
 
 namespace quillet::cli {
 
+class ProgressLine;
+
 struct Io {
   std::ostream& out;
   std::ostream& err;
+  // The progress line on standard error when it is a terminal, else none.
+  ProgressLine* line = nullptr;
+  // The hook of a scan's steps: the line's, else one that shows nothing.
+  Progress& Steps() const;
+  // Tells the line what the command does now.
+  void Stage(std::string text) const;
 };
 
 using Args = std::vector<std::string>;  // the words after the command's name
@@ -35,6 +44,9 @@ struct OptionSpec {
   std::string_view name;
   bool takesValue = false;
 };
+
+// The option of every report: its output as one JSON document.
+inline constexpr OptionSpec kJsonOption{"--json", false};
 
 // A command's arguments sorted by the usual conventions: options may stand
 // anywhere; an option's value is the next argument whatever it is; `--` ends
@@ -96,6 +108,12 @@ struct ReadScans {
 struct LogChoice {
   std::vector<std::string> paths;
   std::optional<TimeWindow> window;
+
+  // The logs as the progress line names them: the first LOG, and how many more.
+  std::string Name() const {
+    if (paths.size() <= 1) return paths.empty() ? std::string() : paths[0];
+    return paths[0] + " and " + std::to_string(paths.size() - 1) + " more";
+  }
 };
 
 // The options that set a window: --since TIME and --until TIME.
@@ -128,10 +146,12 @@ int LoadCheckedLogs(const LogChoice& logs, LoadedLog& log, Io io, const ReadScan
 int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_view phrase,
                    const std::function<std::optional<HitScan>(LoadedLog&)>& ready, Lines& lines);
 
-// A command `command LOG...` whose lines are those `scan` finds in the lines
-// that hold `phrase`, with no player list (ScanLinesOfLog).
+// A command `command LOG... [--json]` whose lines are those `scan` finds in the
+// lines that hold `phrase`, with no player list (ScanLinesOfLog). With
+// --json, `jsonScan` writes each line as one JSON text, and the document
+// holds them as an array under `jsonKey`.
 int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
-                     const HitScan& scan);
+                     const HitScan& scan, std::string_view jsonKey, const HitScan& jsonScan);
 
 // A report printed as the log grows: fed the log's complete lines a stretch
 // at a time, in order, it gives the report lines they add.

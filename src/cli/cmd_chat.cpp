@@ -6,8 +6,9 @@
 
 #include "chat/chat.h"
 #include "cli/cli.h"
-#include "text/encoding.h"
+#include "cli/json_output.h"
 #include "exec/parallel.h"
+#include "text/encoding.h"
 #include "reports/player_finder.h"
 
 namespace quillet::cli {
@@ -77,7 +78,7 @@ class ChatFollowed : public FollowedReport {
 
 int CmdChat(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {
-      {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}, {"--follow", false}};
+      {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}, {"--follow", false}, kJsonOption};
   CommandArgs a;
   LogChoice logs;
   if (const int rc = ParseLogCommand(args, kOptions, 0, "chat takes LOG...", io, a, logs); rc != 0) return rc;
@@ -98,39 +99,52 @@ int CmdChat(const Args& args, Io io) {
     for (const std::string& name : selectNames) SelectByForms(players, name);
   };
   if (a.Has("--follow")) {
+    if (a.Has(kJsonOption.name)) return UsageError(io, "--follow takes no --json");
     // Without a name to select the chat stays empty: nothing to follow for.
     if (!selectAll && selectNames.empty()) return 0;
     ChatFollowed report(filters, select);
     return FollowLog(logs, io, report);
   }
-  // The selection in the log's list; the chat of the selected players.
+  // The selection in the log's list; the chat of the selected players, each
+  // line as text or as a JSON object.
+  const bool json = a.Has(kJsonOption.name);
   auto ready = [&](LoadedLog& log) -> std::optional<HitScan> {
     select(log.players);
     if (!log.players.AnySelected()) return std::nullopt;
+    if (json) return ChatScan(log.players, filters, [](const ChatLine& line) { return Dumped(ChatLineJson(line)); });
     return ChatScan(log.players, filters);
   };
   Lines chat;
   if (const int rc = ScanLinesOfLog(logs, io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {
     return rc;
   }
-  PrintLines(io.out, chat);
+  if (json) {
+    WriteJson(io.out, Json{{"chat", ArrayOfDumped(chat)}});
+  } else {
+    PrintLines(io.out, chat);
+  }
   return 0;
 }
 
 int CmdAmxChat(const Args& args, Io io) {
   // The AMX chat does not look at the player list.
-  return CmdLinesOfPhrase(args, io, "amx-chat", kAmxChatKey, AmxChatScan());
+  return CmdLinesOfPhrase(args, io, "amx-chat", kAmxChatKey, AmxChatScan(), "amx_chat",
+                          AmxChatScan([](const AmxChatLine& line) { return Dumped(AmxChatLineJson(line)); }));
 }
 
 int CmdDetail(const Args& args, Io io) {
-  static constexpr OptionSpec kOptions[] = {{"--amx", false}};
+  static constexpr OptionSpec kOptions[] = {{"--amx", false}, kJsonOption};
   CommandArgs a;
   if (const int rc = ParseCommand(args, kOptions, 1, "detail takes one LINE", io, a); rc != 0) return rc;
   const bool amx = a.Has("--amx");
   const std::string& line = a.positional[0];
   const LineDetail d = amx ? SplitAmxLine(line) : SplitResultLine(line);
   if (!d.found) return 1;
-  PrintLines(io.out, {d.heading, d.text});
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, Json{{"heading", TextJson(d.heading)}, {"text", TextJson(d.text)}});
+  } else {
+    PrintLines(io.out, {d.heading, d.text});
+  }
   return 0;
 }
 

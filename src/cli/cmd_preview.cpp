@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "cli/cli.h"
+#include "cli/json_output.h"
 #include "text/encoding.h"
 #include "logio/file_io.h"
 #include "logio/summary.h"
@@ -15,13 +16,14 @@ struct WordArgs {
   LogChoice logs;
   std::string word;  // as typed: search's WORD, preview's --word (empty without one)
   SearchMode mode = SearchMode::Chat;
+  bool json = false;
 };
 
 // Parses the arguments of preview (`wordOption`: LOG... and --word) or search
 // (LOG... and WORD) and reads the logs; 0 when both worked, else the exit status.
 int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log, Io io) {
-  static constexpr OptionSpec kPreviewOptions[] = {{"--word", true}, {"--mode", true}};
-  static constexpr OptionSpec kSearchOptions[] = {{"--mode", true}};
+  static constexpr OptionSpec kPreviewOptions[] = {{"--word", true}, {"--mode", true}, kJsonOption};
+  static constexpr OptionSpec kSearchOptions[] = {{"--mode", true}, kJsonOption};
   CommandArgs a;
   const int rc = wordOption ? ParseLogCommand(args, kPreviewOptions, 0, "preview takes LOG...", io, a, w.logs)
                             : ParseLogCommand(args, kSearchOptions, 1, "search takes LOG... and WORD", io, a, w.logs);
@@ -35,6 +37,7 @@ int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log,
       return UsageError(io, "--mode is chat or player, not " + mode);
     }
   }
+  w.json = a.Has(kJsonOption.name);
   if (wordOption) {
     if (const std::vector<std::string> words = a.Values("--word"); !words.empty()) w.word = words.back();
   } else {
@@ -52,8 +55,9 @@ int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log,
 }  // namespace
 
 int CmdSummary(const Args& args, Io io) {
+  static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
-  if (const int rc = ParseCommand(args, {}, 1, "summary takes LOG", io, a); rc != 0) return rc;
+  if (const int rc = ParseCommand(args, kOptions, 1, "summary takes LOG", io, a); rc != 0) return rc;
   const std::string& path = a.positional[0];
   std::string head;
   if (const FileResult r = ReadFileHead(path, 1, head); !r.ok) {
@@ -61,7 +65,11 @@ int CmdSummary(const Args& args, Io io) {
     return 2;
   }
   const LogSummary s = ShowLogSummary(path);
-  PrintLines(io.out, {"Size: " + FileSizeText(FileSizeOf(path)), s.name, s.date, s.initTime});
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, SummaryJson(FileSizeOf(path), s));
+  } else {
+    PrintLines(io.out, {"Size: " + FileSizeText(FileSizeOf(path)), s.name, s.date, s.initTime});
+  }
   if (!s.message.empty()) io.err << s.message << "\n";
   return 0;
 }
@@ -70,7 +78,12 @@ int CmdPreview(const Args& args, Io io) {
   WordArgs w;
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, true, w, log, io); rc != 0) return rc;
-  const PreviewResult r = PreviewLog(LogView(log.Bytes()), w.word, w.mode, NoProgress());
+  io.Stage("previewing " + w.logs.Name());
+  const PreviewResult r = PreviewLog(LogView(log.Bytes()), w.word, w.mode, io.Steps());
+  if (w.json) {
+    WriteJson(io.out, PreviewJson(r, !w.word.empty()));
+    return 0;
+  }
   std::vector<std::string> lines;
   lines.push_back(r.characters);
   lines.insert(lines.end(), r.chat.begin(), r.chat.end());
@@ -85,10 +98,15 @@ int CmdSearch(const Args& args, Io io) {
   WordArgs w;
   LoadedLog log;
   if (const int rc = ParseAndLoad(args, false, w, log, io); rc != 0) return rc;
+  io.Stage("searching " + w.logs.Name());
   std::string answer(kWordAnswerDesign);
   // Each occurrence is tested on its own: the log is searched in ranges side by side.
   if (!w.word.empty()) answer = SearchWordInLog(log.View(), w.word, static_cast<int>(w.mode), NoProgress());
-  PrintLines(io.out, {answer});
+  if (w.json) {
+    WriteJson(io.out, WordExistsJson(answer));
+  } else {
+    PrintLines(io.out, {answer});
+  }
   return 0;
 }
 

@@ -2,8 +2,9 @@
 #include <string_view>
 
 #include "cli/cli.h"
-#include "text/encoding.h"
+#include "cli/json_output.h"
 #include "exec/parallel.h"
+#include "text/encoding.h"
 #include "reports/cvars.h"
 #include "reports/player_by_id.h"
 #include "reports/player_finder.h"
@@ -33,15 +34,22 @@ std::optional<std::string> ListedPlayer(const LoadedLog& log, std::string_view t
 }  // namespace
 
 int CmdScores(const Args& args, Io io) {
+  static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
   LogChoice logs;
-  if (const int rc = ParseLogCommand(args, {}, 0, "scores takes LOG...", io, a, logs); rc != 0) return rc;
+  if (const int rc = ParseLogCommand(args, kOptions, 0, "scores takes LOG...", io, a, logs); rc != 0) return rc;
   LoadedLog log;
   // The scores run on any buffer; the player list is there for a valid log only.
   if (const int rc = LoadLogs(logs, log, io, {true, {std::begin(kScoresPhrases), std::end(kScoresPhrases)}}); rc != 0) {
     return rc;
   }
-  const ScoresTable table = BuildScoresTable(log.View(), log.players);
+  io.Stage("scanning " + logs.Name());
+  const ScoresCount count = CountScores(log.View(), log.players, io.Steps());
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, ScoresJson(count));
+    return 0;
+  }
+  const ScoresTable table = ScoresTableOf(count);
   PrintLines(io.out, {table.ctCaption});
   PrintIndented(io.out, table.ct);
   PrintLines(io.out, {table.terroristCaption});
@@ -51,13 +59,15 @@ int CmdScores(const Args& args, Io io) {
 
 int CmdCvars(const Args& args, Io io) {
   // The variables do not depend on the player list: no player finder.
-  return CmdLinesOfPhrase(args, io, "cvars", kServerVarPhrase, ServerVarsScan());
+  return CmdLinesOfPhrase(args, io, "cvars", kServerVarPhrase, ServerVarsScan(), "cvars",
+                          ServerVarsScan([](const ServerVar& var) { return Dumped(ServerVarJson(var)); }));
 }
 
 int CmdPlayerInfo(const Args& args, Io io) {
+  static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
   LogChoice logs;
-  if (const int rc = ParseLogCommand(args, {}, 1, "player-info takes LOG... NAME", io, a, logs); rc != 0) return rc;
+  if (const int rc = ParseLogCommand(args, kOptions, 1, "player-info takes LOG... NAME", io, a, logs); rc != 0) return rc;
   const std::string& typed = a.positional.back();
   LoadedLog log;
   // The rename lines are found while the log is read: the scan follows renames.
@@ -69,7 +79,12 @@ int CmdPlayerInfo(const Args& args, Io io) {
     io.err << "no such player: " << typed << "\n";
     return 1;
   }
-  const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, *name);
+  io.Stage("scanning " + logs.Name());
+  const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, *name, io.Steps());
+  if (a.Has(kJsonOption.name)) {
+    WriteJson(io.out, DossierJson(events));
+    return 0;
+  }
   const PlayerInfoCaptions captions = MakePlayerInfoCaptions(events);
   const std::array<std::string, 6> lines = captions.InOrder();
   PrintLines(io.out, std::vector<std::string>(lines.begin(), lines.end()));

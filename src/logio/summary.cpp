@@ -60,6 +60,7 @@ FileResult ReadFileHead(const std::string& path, std::size_t count, std::string&
 
 LogSummary ShowLogSummary(const std::string& path, LogSummary current) {
   current.message.clear();
+  current.read.reset();
   if (!IsRegularFile(path)) return current;
   std::string head;
   if (!ReadFileHead(path, kSummaryBytes, head).ok || head.size() < kSummaryBytes) {
@@ -68,16 +69,16 @@ LogSummary ShowLogSummary(const std::string& path, LogSummary current) {
   }
   static const NoCaseNeedle kStarted("Log file started");
   const LogView view(head);
+  LogSummary::Read& read = current.read.emplace();
   if (view.FindNoCase(kStarted, 1) != 0) {
-    current.name = "Name: " + std::string(FileNameOf(path));
-    current.date = "Date: " + std::string(view.Range(3, 12));
-    current.initTime = "Init Time: " + std::string(view.Range(16, 23));
+    read = {std::string(FileNameOf(path)), std::string(view.Range(3, 12)), std::string(view.Range(16, 23))};
   } else {
-    current.name = "Name: -";
-    current.date = "Date: -";
-    current.initTime = "Init Time: -";
+    read = {"-", "-", "-"};
     current.message = "Not a Cs Log !";
   }
+  current.name = "Name: " + read.name;
+  current.date = "Date: " + read.date;
+  current.initTime = "Init Time: " + read.initTime;
   return current;
 }
 

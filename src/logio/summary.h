@@ -2,6 +2,7 @@
 // its first line (name, date, start time).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "logio/file_io.h"
@@ -25,6 +26,12 @@ struct LogSummary {
   // "" when no message box is shown, else its text: "Not a Cs Log !" or
   // "ERROR: Cant Find Log".
   std::string message;
+  // What this pick read into the three captions, after their labels ("-" for
+  // a file that is no log); none when the pick left the captions as they were.
+  struct Read {
+    std::string name, date, initTime;
+  };
+  std::optional<Read> read = std::nullopt;
 };
 
 // The summary of a pick: gives `current` with the captions that the pick

@@ -44,18 +44,13 @@ inline bool PhraseAt(const LogView& buf, Pos start, std::string_view phrase) {
   return start >= 1 && EqualNoCase(buf.Mid(start, static_cast<Pos>(phrase.size())), phrase);
 }
 
-struct PhraseCounts {
-  std::int64_t chat[7] = {};  // say, say_team, tsay, csay, psay, amx_chat, server token
-  bool attacked = false;
-  std::int64_t kicks = 0, slain = 0, bans = 0, slaps = 0;
-};
-
-PhraseCounts CountPhrases(const LogView& buf) {
+PreviewCounts CountPhrases(const LogView& buf) {
   static const NoCaseNeedle kFrom(" from ");
   const auto sentFrom = [&](Pos quote) {
     return kFrom.FindIn(buf.Mid(quote, kFromWindow), 0) != std::string_view::npos;
   };
-  PhraseCounts n;
+  PreviewCounts n;
+  n.characters = buf.Length();
   // Most quotes open or close a name or value; the bytes around a quote tell
   // at once which phrase, if any, can hold it, so that only those few are
   // compared whole.
@@ -86,7 +81,7 @@ PhraseCounts CountPhrases(const LogView& buf) {
             }
             break;
           case 'a':
-            if (!n.attacked) n.attacked = PhraseAt(buf, q - 1, kAttacked);
+            if (!n.players) n.players = PhraseAt(buf, q - 1, kAttacked);
             break;
           case 'c':  // committed suicide with "world": the quote before world
             if (buf.At(q + 25) == '"' && folded(q + 26) == 'w') n.slain += PhraseAt(buf, q - 1, kSlain);
@@ -151,20 +146,22 @@ PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode m
 
   // The phrases are counted in one walk at the first step; each step then
   // writes its own captions, so a cancel leaves the later ones as they were.
-  PhraseCounts n;
+  PreviewCounts& n = current.counts;
+  n = PreviewCounts{};
   const auto runStep = [&](int step) {
     if (step <= 7) {
       const int i = step - 1;
       if (step == 1) n = CountPhrases(buf);
       current.chat[static_cast<std::size_t>(i)] = std::string(kChatLabel[i]) + ": " + NumberText(n.chat[i]);
     } else if (step == 8) {
-      current.entities[0] = Flag("Players", n.attacked);
+      current.entities[0] = Flag("Players", n.players);
     } else if (step == 9) {
-      current.entities[1] = Flag("Spectators", buf.FindNoCase(kSpectator, 1) != 0);
+      n.spectators = buf.FindNoCase(kSpectator, 1) != 0;
+      current.entities[1] = Flag("Spectators", n.spectators);
     } else if (step == 10) {
-      current.entities[2] = Flag("Admins", n.chat[2] > 0 || n.chat[3] > 0 || n.chat[4] > 0 || n.chat[5] > 0);
+      current.entities[2] = Flag("Admins", n.Admins());
     } else if (step == 11) {
-      current.entities[3] = Flag("Rcon Users", n.chat[6] > 0);
+      current.entities[3] = Flag("Rcon Users", n.RconUsers());
     } else if (step == 12) {
       if (n.kicks > 0) current.adminCommands.push_back(AdminLine(n.kicks, "Kicked"));
       if (n.slain > 0) current.adminCommands.push_back(AdminLine(n.slain, "Slayed o Suicided"));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,21 @@ std::string_view SearchModeText(int modeIndex);
 
 // The answer label's caption before any search.
 inline constexpr std::string_view kWordAnswerDesign = "Word Exists?:";
+// The word search's two answers.
+inline constexpr std::string_view kWordAnswerYes = "Word Exists?: YES";
+inline constexpr std::string_view kWordAnswerNo = "Word Exists?: NO";
+
+// What the preview counts; its captions show these.
+struct PreviewCounts {
+  std::int64_t characters = 0;  // the buffer's length
+  // say, say_team, tsay, csay, psay, amx_chat, server rcon messages
+  std::array<std::int64_t, 7> chat{};
+  bool players = false;  // someone attacked someone
+  bool spectators = false;
+  std::int64_t kicks = 0, slain = 0, bans = 0, slaps = 0;
+  bool Admins() const { return chat[2] > 0 || chat[3] > 0 || chat[4] > 0 || chat[5] > 0; }
+  bool RconUsers() const { return chat[6] > 0; }
+};
 
 // The captions the preview writes. A default PreviewResult holds the captions
 // the browser opens with.
@@ -43,6 +59,7 @@ struct PreviewResult {
   // The word search's answer: written by step 13 when the word box is
   // not empty and the search was not cancelled; else as it was.
   std::string wordAnswer = std::string(kWordAnswerDesign);
+  PreviewCounts counts;       // what the steps that ran counted
   bool wordSearched = false;  // step 13 started a word search
   int stepsRun = 0;           // how many of the 13 steps ran (fewer after a cancel)
 };

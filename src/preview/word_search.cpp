@@ -15,8 +15,8 @@ namespace {
 // occurrence's own position and 150 more.
 constexpr Pos kAnchorReach = 150;
 
-constexpr std::string_view kYes = "Word Exists?: YES";
-constexpr std::string_view kNo = "Word Exists?: NO";
+constexpr std::string_view kYes = kWordAnswerYes;
+constexpr std::string_view kNo = kWordAnswerNo;
 
 }  // namespace
 

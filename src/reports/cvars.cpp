@@ -5,18 +5,23 @@
 
 namespace quillet {
 
-HitScan ServerVarsScan() {
+std::string ServerVarText(const ServerVar& var) {
+  std::string text;
+  text.reserve(var.name.size() + 3 + var.value.size());
+  text += var.name;
+  text += " = ";
+  text += var.value;
+  return text;
+}
+
+HitScan ServerVarsScan(std::function<std::string(const ServerVar&)> write) {
   return PhraseHitScan(
       kServerVarPhrase,
-      [](const LogView& buf, Pos p, Lines& lines) {
+      [write = std::move(write)](const LogView& buf, Pos p, Lines& lines) {
         const Pos nameStart = p + 15;
         const QuotedText name = UpToQuote(buf, nameStart);
         // The value starts after the closing quote, " = " and the opening quote.
-        const std::string_view value = UpToQuote(buf, name.quote + 5, 1).text;
-        std::string line(name.text);
-        line += " = ";
-        line += value;
-        lines.push_back(std::move(line));
+        lines.push_back(write(ServerVar{name.text, UpToQuote(buf, name.quote + 5, 1).text}));
       },
       "Scanning Vars.");
 }

@@ -381,6 +381,18 @@ double LeadingNumber(std::string_view text) {
   return value;
 }
 
+std::optional<std::int64_t> EfficiencyOf(const PlayerEvents& ev) {
+  std::optional<std::int64_t> sum = 0;
+  for (std::size_t i = 0; i < ev.damages.size() && sum; ++i) sum = AddDamage(*sum, ev.damages[i]);
+  // A sum beyond the range of a counter has no figure.
+  if (ev.damages.empty() || !sum) return std::nullopt;
+  // The floor of sum / count, below zero too.
+  const auto count = static_cast<std::int64_t>(ev.damages.size());
+  std::int64_t efficiency = *sum / count;
+  if (*sum % count != 0 && *sum < 0) --efficiency;
+  return efficiency;
+}
+
 PlayerInfoCaptions MakePlayerInfoCaptions(const PlayerEvents& ev) {
   PlayerInfoCaptions c;
   c.address = ev.lastAddress.empty() ? std::string("IP: Not Found !") : "IP: " + ev.lastAddress;
@@ -393,17 +405,8 @@ PlayerInfoCaptions MakePlayerInfoCaptions(const PlayerEvents& ev) {
   }
   for (const std::string& name : ev.names) AppendQuoted(c.names, name);
   for (const std::string& weapon : ev.weapons) AppendQuoted(c.weapons, weapon);
-  c.efficiency = "Efficiency:";
-  std::optional<std::int64_t> sum = 0;
-  for (std::size_t i = 0; i < ev.damages.size() && sum; ++i) sum = AddDamage(*sum, ev.damages[i]);
-  // A sum beyond the range of a counter shows no figure.
-  if (!ev.damages.empty() && sum) {
-    // The floor of sum / count, below zero too.
-    const auto count = static_cast<std::int64_t>(ev.damages.size());
-    std::int64_t shown = *sum / count;
-    if (*sum % count != 0 && *sum < 0) --shown;
-    c.efficiency = "Efficiency: " + NumberText(shown) + " %";
-  }
+  const std::optional<std::int64_t> efficiency = EfficiencyOf(ev);
+  c.efficiency = efficiency ? "Efficiency: " + NumberText(*efficiency) + " %" : std::string("Efficiency:");
   c.frags = "Frags: " + NumberText(ev.kills) + "/" + NumberText(ev.deaths);
   c.lastAction = ev.lastAction;
   c.victims = ev.victims;

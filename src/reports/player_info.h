@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,8 @@ struct PlayerInfoCaptions {
 // "Efficiency:" without hits or when a damage value or the running sum passes
 // the range of a counter (magnitude above 2^63 - 1), and the last action.
 PlayerInfoCaptions MakePlayerInfoCaptions(const PlayerEvents& events);
+// The efficiency figure of those captions; none without hits or past a counter's range.
+std::optional<std::int64_t> EfficiencyOf(const PlayerEvents& events);
 
 // The numeric value of a damage text: leading blanks skipped, an optional
 // sign, digits and an optional "." with digits; 0 when no number begins it.

@@ -30,20 +30,16 @@ class RememberedSearch {
   Pos result_ = -1;
 };
 
-// Reads both teams' scores into the captions; the last team line of each side wins.
-void ScanScoreLines(const LogView& buf, ScoresTable& table, Progress& progress) {
+// Reads both teams' scores; the last team line of each side wins.
+void ScanScoreLines(const LogView& buf, ScoresCount& count, Progress& progress) {
   static const NoCaseNeedle kTeamLine(kTeamScorePhrase);
   ForEachHit(
       buf, buf.Whole(), [](const LogView& log, Pos from, Pos before) { return log.FindNoCase(kTeamLine, from, before); },
       [&](const LogView& log, Pos p) {
         if (log.WindowIs(p + 8, "CT\"")) {
-          table.ctCaption = "Team CT scored ";
-          table.ctCaption += UpToQuote(log, p + 20).text;
-          table.ctCaption += ' ';
+          count.ct.score = UpToQuote(log, p + 20).text;
         } else if (log.WindowIs(p + 8, "TERRORIST\"")) {
-          table.terroristCaption = "Team TERRORIST scored ";
-          table.terroristCaption += UpToQuote(log, p + 27).text;
-          table.terroristCaption += ' ';
+          count.terrorist.score = UpToQuote(log, p + 27).text;
         }
       },
       "Scanning Scores ", HitScan::Steps::kNextSearch, progress);
@@ -166,25 +162,52 @@ void ScanFrags(const LogView& buf, const PlayerList& players, FragTables& tables
 
 }  // namespace
 
-ScoresTable BuildScoresTable(const LogView& buf, const PlayerList& players, Progress& progress) {
-  ScoresTable table;
+ScoresCount CountScores(const LogView& buf, const PlayerList& players, Progress& progress) {
+  ScoresCount count;
   progress.Begin(static_cast<double>(buf.Length()));
   FragTables tables(players.size());
-  ScanScoreLines(buf, table, progress);
+  ScanScoreLines(buf, count, progress);
   if (!progress.Cancelled()) {
     ScanFrags(buf, players, tables, progress);
     for (std::size_t i = 0; i < players.size(); ++i) {
       progress.Yield();
-      std::string line = players.at(i);
-      line += "    ";
-      line += NumberText(tables.frags[i]);
-      line += '/';
-      line += NumberText(tables.deaths[i]);
-      (tables.team[i] == "CT" ? table.ct : table.terrorist).push_back(std::move(line));
+      (tables.team[i] == "CT" ? count.ct : count.terrorist)
+          .players.push_back({players.at(i), tables.frags[i], tables.deaths[i]});
     }
   }
   progress.End();
+  return count;
+}
+
+ScoresTable ScoresTableOf(const ScoresCount& count) {
+  ScoresTable table;
+  const auto caption = [](const TeamScores& team, std::string_view name, std::string& out) {
+    if (!team.score) return;
+    out = "Team ";
+    out += name;
+    out += " scored ";
+    out += *team.score;
+    out += ' ';
+  };
+  const auto lines = [](const TeamScores& team, std::vector<std::string>& out) {
+    for (const PlayerScore& p : team.players) {
+      std::string line = p.name;
+      line += "    ";
+      line += NumberText(p.frags);
+      line += '/';
+      line += NumberText(p.deaths);
+      out.push_back(std::move(line));
+    }
+  };
+  caption(count.ct, "CT", table.ctCaption);
+  caption(count.terrorist, "TERRORIST", table.terroristCaption);
+  lines(count.ct, table.ct);
+  lines(count.terrorist, table.terrorist);
   return table;
+}
+
+ScoresTable BuildScoresTable(const LogView& buf, const PlayerList& players, Progress& progress) {
+  return ScoresTableOf(CountScores(buf, players, progress));
 }
 
 Pos LineStarts::Next(Pos from) {

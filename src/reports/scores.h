@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +24,27 @@ struct ScoresTable {
   std::vector<std::string> ct;         // players whose last team was exactly "CT"
   std::vector<std::string> terrorist;  // every other player
 };
+
+// The scores in their pieces: each team's score text as the log writes it
+// (none without a score line) and its players with their counts.
+struct PlayerScore {
+  std::string name;
+  std::int64_t frags = 0;
+  std::int64_t deaths = 0;
+};
+struct TeamScores {
+  std::optional<std::string> score;
+  std::vector<PlayerScore> players;
+};
+struct ScoresCount {
+  TeamScores ct;         // players whose last team was exactly "CT"
+  TeamScores terrorist;  // every other player
+};
+
+// The scans of BuildScoresTable, with the same progress steps, in pieces.
+ScoresCount CountScores(const LogView& buf, const PlayerList& players, Progress& progress = NoProgress());
+// The window's captions and lines of the counts.
+ScoresTable ScoresTableOf(const ScoresCount& count);
 
 // Runs the whole "Scores Table" command over the buffer without a window:
 // progress set-up (maximum = buffer length), the score-line scan (caption

@@ -71,6 +71,26 @@ std::optional<unsigned char> Windows1252Byte(char32_t c) {
   return std::nullopt;
 }
 
+std::string DisplayUtf8(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const char ch : bytes) {
+    const char32_t c = Windows1252CodePoint(static_cast<unsigned char>(ch));
+    if (c < 0x80) {
+      text.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      text.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {  // every Windows-1252 character lies below U+10000
+      text.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return text;
+}
+
 std::vector<std::string> ByteFormsOf(std::string_view typed) {
   std::vector<std::string> forms{std::string(typed)};
   if (IsAscii(typed) || !IsValidUtf8(typed)) return forms;

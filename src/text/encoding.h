@@ -24,6 +24,10 @@ char32_t Windows1252CodePoint(unsigned char byte);
 // The Windows-1252 byte of a code point, if it has one.
 std::optional<unsigned char> Windows1252Byte(char32_t codePoint);
 
+// A text of the log as UTF-8, as the windows show it: its bytes when they are
+// valid UTF-8, else every byte read as Windows-1252.
+std::string DisplayUtf8(std::string_view bytes);
+
 // The byte forms of a typed text: its UTF-8 bytes, then, when it is not pure
 // ASCII and every character has a Windows-1252 byte, its Windows-1252 bytes.
 // Bytes that are not valid UTF-8 are the one form, as given. A place matches
