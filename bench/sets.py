@@ -119,12 +119,12 @@ def main():
     a = ap.parse_args()
     report_rows, window_rows = [], []
     with tempfile.TemporaryDirectory() as work:
-        for spec in a.sets:
-            count, mb = (int(x) for x in spec.split("x"))
+        for shape in a.sets:
+            count, mb = (int(x) for x in shape.split("x"))
             folder = make_set(a.root, count, mb)
             print(f"== {folder}", file=sys.stderr, flush=True)
             report_rows += reports_beside_rg(a.cli, folder, count, mb, a.runs, work)
-            window_rows += [(spec,) + row for row in window_costs(a.cli, folder, count, a.runs, work)]
+            window_rows += [(shape,) + row for row in window_costs(a.cli, folder, count, a.runs, work)]
     print("| set | report | ours wall | rg wall | rg phrase | ours/rg | goal |")
     print("|---|---|---|---|---|---|---|")
     for set_name, name, ours, rg, phrase in report_rows:
@@ -134,9 +134,9 @@ def main():
     print()
     print("| set | read as | report | no window | window of every line | ratio | window of the middle half |")
     print("|---|---|---|---|---|---|---|")
-    for spec, what, name, plain, whole, half in window_rows:
+    for shape, what, name, plain, whole, half in window_rows:
         ratio = whole / plain
-        print(f"| {spec} | {what} | {name} | {suite.ms(plain)} | {suite.ms(whole)} | {ratio:.2f} "
+        print(f"| {shape} | {what} | {name} | {suite.ms(plain)} | {suite.ms(whole)} | {ratio:.2f} "
               f"{'ok' if ratio <= WINDOW_LIMIT else 'MISSED'} | {suite.ms(half)} |")
 
 
