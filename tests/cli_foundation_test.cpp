@@ -323,6 +323,8 @@ TEST(CliFoundation, OptionsFollowTheUsualConventions) {
       {{"header", "-"}, 2, "", "cannot read -"},  // "-" is a LOG like any other
       {{"detail", "--", "--amx"}, 1, "", ""},      // a LINE without any marker
       {{"detail", "--amx", "--", "--"}, 1, "", ""},
+      {{"--json", "players", path}, 0, "{", ""},  // --json may come before the command
+      {{"--json", "listen", "0"}, 2, "", "unknown option: --json"},
   };
   for (const Case& c : cases) {
     const CliResult r = RunCli(c.args);

@@ -120,9 +120,9 @@ std::optional<std::string> ParseCommandArgs(const Args& args, std::span<const Op
       optionsEnded = true;
       continue;
     }
-    const auto spec = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == a; });
-    if (spec == options.end()) return "unknown option: " + a + " (after -- it is an argument)";
-    if (!spec->takesValue) {
+    const auto option = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == a; });
+    if (option == options.end()) return "unknown option: " + a + " (after -- it is an argument)";
+    if (!option->takesValue) {
       out.options.emplace_back(a, std::string());
     } else if (i + 1 < args.size()) {
       out.options.emplace_back(a, args[++i]);
@@ -444,6 +444,13 @@ int Run(const Args& argv, Io io) {
       {"cvars", CmdCvars},     {"player-info", CmdPlayerInfo}, {"summary", CmdSummary},
       {"preview", CmdPreview}, {"search", CmdSearch},         {"listen", CmdListen},
   };
+  // `--json` is an option of every report, so it may also come first, as a
+  // whole-program switch: `quillet-cli --json scores LOG`.
+  if (command == "--json" && argv.size() > 1) {
+    Args moved(argv.begin() + 1, argv.end());
+    moved.insert(moved.begin() + 1, "--json");
+    return Run(moved, io);
+  }
   const auto it = kCommands.find(command);
   if (it == kCommands.end()) return UsageError(io, "unknown command: " + command);
   return it->second(Args(argv.begin() + 1, argv.end()), io);
