@@ -1,14 +1,14 @@
 #include "app/list_model.h"
 
-#include <algorithm>
-#include <climits>
-
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "app/text_codec.h"
@@ -36,8 +36,7 @@ void TextRowsModel::ResetTo(int rows) {
   endResetModel();
 }
 
-LinesModel::LinesModel(const std::vector<std::string>* lines, QObject* parent)
-    : TextRowsModel(parent), lines_(lines) {
+LinesModel::LinesModel(const std::vector<std::string>* lines, QObject* parent) : TextRowsModel(parent), lines_(lines) {
   shown_ = Clamp(lines->size());
 }
 
@@ -53,8 +52,7 @@ void LinesModel::Sync() {
   endInsertRows();
 }
 
-PlayersModel::PlayersModel(const PlayerList* players, QObject* parent)
-    : TextRowsModel(parent), players_(players) {
+PlayersModel::PlayersModel(const PlayerList* players, QObject* parent) : TextRowsModel(parent), players_(players) {
   shown_ = Clamp(players->size());
 }
 
@@ -63,6 +61,20 @@ void PlayersModel::Sync() {
 }
 
 void PlayersModel::Reset() { ResetTo(Clamp(players_->size())); }
+
+void PlayersModel::Inserted(int row) {
+  beginInsertRows(QModelIndex(), row, row);
+  ++shown_;
+  endInsertRows();
+}
+
+void SyncFollowingEnd(QAbstractItemView* view, LinesModel* model) {
+  // The row's place is asked of the view, which lays out any rows it has not yet.
+  const int rows = model->rowCount();
+  const bool atEnd = rows == 0 || view->viewport()->rect().intersects(view->visualRect(model->index(rows - 1)));
+  model->Sync();
+  if (atEnd) view->scrollToBottom();
+}
 
 void TextRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyleOptionViewItem opt = option;

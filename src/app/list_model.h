@@ -3,15 +3,16 @@
 // painted, so a list of millions of lines costs no copy.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <string>
+#include <vector>
 
 #include "text/player_list.h"
+
+class QAbstractItemView;
 
 namespace quillet::app {
 
@@ -65,6 +66,9 @@ class PlayersModel : public TextRowsModel {
   // start over when the size differs from what they show.
   void Sync();
   void Reset();
+  // The name at `row` was just added to the list: the views make room for it,
+  // keeping their selection and their place.
+  void Inserted(int row);
 
  protected:
   std::size_t TextCount() const override { return players_->size(); }
@@ -73,6 +77,10 @@ class PlayersModel : public TextRowsModel {
  private:
   const PlayerList* players_;
 };
+
+// Tells `view` of the lines added to `model`'s list; a view that showed its
+// last row scrolls on to the new last row, one scrolled up stays where it is.
+void SyncFollowingEnd(QAbstractItemView* view, LinesModel* model);
 
 // Paints a row of plain text as QStyledItemDelegate does, with the text laid
 // out once: the style's own painting lays each row's text out three or four

@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -15,14 +13,18 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <algorithm>
+#include <filesystem>
 
 #include "app/credits_window.h"
 #include "app/list_model.h"
 #include "app/log_browser.h"
+#include "app/log_following.h"
 #include "app/log_reading.h"
 #include "app/progress_dialog.h"
 #include "app/window_kit.h"
 #include "chat/chat.h"
+#include "exec/hit_scan.h"
 #include "logio/file_io.h"
 #include "logio/header.h"
 #include "logio/time_window.h"
@@ -85,6 +87,12 @@ MainWindow::MainWindow(QWidget* parent)
 
   connect(MakeButton(this, QStringLiteral("decodeChatButton"), QStringLiteral("Decode Chat"), 10950, 4560, 1350, 315),
           &QPushButton::clicked, this, &MainWindow::DecodeChatCommand);
+  followCheck_ = new QCheckBox(QStringLiteral("Follow"), this);
+  followCheck_->setObjectName(QStringLiteral("followCheck"));
+  followCheck_->setToolTip(QStringLiteral("Ticked, the chat, the players and the open reports grow with the log."));
+  followCheck_->setEnabled(false);
+  Place(followCheck_, 9300, 4580, 1500, 315);
+  connect(followCheck_, &QCheckBox::toggled, this, &MainWindow::FollowToggled);
 
   auto* options = MakeFrame(this, QStringLiteral("optionsFrame"), QStringLiteral("Options:"), 9255, 4935, 3045, 1125);
   connect(MakeButton(options, QStringLiteral("serverVarsButton"), QStringLiteral("Server Vars"), 135, 210, 1425, 240),
@@ -207,6 +215,10 @@ void MainWindow::SetPlayersCaption(std::string caption) {
 // --- Open Log -------------------------------------------------------------
 
 void MainWindow::OpenLog() {
+  followCheck_->setChecked(false);
+  followCheck_->setEnabled(false);
+  followPath_.clear();
+  chatDecoded_ = false;
   state_.ResetForOpen();
   resultsModel_->Reset();
   playersModel_->Reset();
@@ -263,8 +275,13 @@ void MainWindow::FinishOpen(bool ok) {
       });
       FindPlayers(state_.View(), state_.players, *progress_);
       playersModel_->Sync();
+      // A set is followed through its folder (the browser picks it from one).
+      if (!window && !paths.empty()) {
+        followPath_ = paths.size() == 1 ? paths.front() : std::filesystem::path(paths.front()).parent_path().string();
+      }
     }
   }
+  followCheck_->setEnabled(!followPath_.empty());
   setEnabled(true);
   if (browser_) {
     browser_->Close();
@@ -328,6 +345,91 @@ void MainWindow::DecodeChatCommand() {
   state_.filters.findWord = findWordEdit_->text().toStdString();
   DecodeChat(state_.ViewFor(kChatHitPhrase), state_.players, state_.filters, state_.results, *progress_);
   resultsModel_->Sync();
+  chatDecoded_ = true;
+}
+
+// --- Follow -----------------------------------------------------------------
+
+void MainWindow::FollowToggled(bool on) {
+  following_.reset();
+  reselect_.clear();
+  if (!on) return;
+  QString error;
+  following_ = LogFollowing::Start(
+      state_, followPath_, [this] { return progress_->running() || browser_; }, error);
+  if (!following_) {
+    ShowMessage(this, error);
+    const QSignalBlocker block(followCheck_);
+    followCheck_->setChecked(false);
+    return;
+  }
+  followedPlayers_ = 0;
+  followCheck_->setToolTip(QStringLiteral("Following ") + QFile::decodeName(QByteArray::fromStdString(followPath_)));
+  connect(following_.get(), &LogFollowing::grew, this, &MainWindow::LogGrew);
+  connect(following_.get(), &LogFollowing::startedAnew, this, &MainWindow::LogStartedAnew);
+  // What the log gained since it was loaded.
+  following_->Step();
+}
+
+void MainWindow::ShowFollowedPlayers() {
+  const PlayerList& followed = following_->players();
+  if (followed.size() == followedPlayers_) return;
+  followedPlayers_ = followed.size();
+  QItemSelectionModel* selection = playersList_->selectionModel();
+  for (const std::string& name : followed.items()) {
+    if (state_.players.Contains(name)) continue;
+    const int row = static_cast<int>(state_.players.Add(name));
+    playersModel_->Inserted(row);
+    if (reselect_.count(name) != 0) selection->select(playersModel_->index(row), QItemSelectionModel::Select);
+  }
+  SetPlayersCaption("Players: " + std::to_string(state_.players.size()));
+}
+
+void MainWindow::LogGrew(std::size_t from) {
+  const std::string_view lines = std::string_view(state_.Buffer()).substr(from);
+  // New speakers join the list first: the list decides whose lines they are.
+  ShowFollowedPlayers();
+  if (chatDecoded_ && state_.players.AnySelected()) {
+    Lines found = RunHitScan(LogView(lines), ChatScan(state_.players, state_.filters));
+    state_.results.insert(state_.results.end(), std::make_move_iterator(found.begin()),
+                          std::make_move_iterator(found.end()));
+    SyncFollowingEnd(resultsList_, resultsModel_);
+  }
+  emit logGrew(lines);
+}
+
+void MainWindow::LogStartedAnew(const QString& why) {
+  followCheck_->setToolTip(why + QStringLiteral(": read again from its start"));
+  const LogHeader header = ReadLogHeader(state_.View());
+  if (header.valid) {
+    state_.logDate = header.date;
+    state_.logTime = header.time;
+    state_.dateCaption = "Date: " + header.date;
+    state_.timeCaption = "Time: " + header.time;
+    RefreshCaptions();
+  }
+  // The players selected stay selected, now and when they come back.
+  for (std::size_t i = 0; i < state_.players.size(); ++i) {
+    if (state_.players.IsSelected(i)) reselect_.insert(state_.players.at(i));
+  }
+  state_.players = following_->players();
+  followedPlayers_ = state_.players.size();
+  playersModel_->Reset();
+  for (const std::string& name : reselect_) {
+    const Index row = state_.players.IndexOf(name);
+    if (row >= 0) {
+      playersList_->selectionModel()->select(playersModel_->index(static_cast<int>(row)), QItemSelectionModel::Select);
+    }
+  }
+  SetPlayersCaption("Players: " + std::to_string(state_.players.size()));
+  resultsList_->selectionModel()->clear();
+  state_.results.clear();
+  if (chatDecoded_) {
+    DecodeChat(state_.ViewFor(kChatHitPhrase), state_.players, state_.filters, state_.results, NoProgress());
+  }
+  resultsModel_->Reset();
+  resultsModel_->Sync();
+  emit logStartedAnew();
 }
 
 // --- find in the result list ----------------------------------------------

@@ -10,21 +10,22 @@
 //   connect(&w, &MainWindow::serverVarsRequested, [&w] { ShowServerVars(w); });
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
-#include <QPointer>
-#include <QWidget>
-
+#include "app/app_state.h"
 #include "app/credits_window.h"
 #include "app/log_browser.h"
 #include "app/progress_dialog.h"
 #include "app/text_codec.h"
-#include "app/app_state.h"
 
 class QCheckBox;
 class QLabel;
@@ -35,6 +36,7 @@ class QPushButton;
 namespace quillet::app {
 
 class LinesModel;
+class LogFollowing;
 class PlayersModel;
 
 class MainWindow : public QWidget {
@@ -53,6 +55,10 @@ class MainWindow : public QWidget {
 
   QListView* resultsList() const { return resultsList_; }
   QListView* playersList() const { return playersList_; }
+  // "Follow": ticked, the loaded log grows with its file (or folder).
+  QCheckBox* followCheck() const { return followCheck_; }
+  // While following: what the log follows, else null.
+  LogFollowing* following() const { return following_.get(); }
 
   // "Open Log" followed by a pick of `path` and Ok, as when a log is opened
   // with the program.
@@ -65,11 +71,17 @@ class MainWindow : public QWidget {
   void RefreshFromState();
 
  signals:
-  void viewAmxChatRequested();     // "View Amx_Chat", valid log only
-  void serverVarsRequested();      // "Server Vars", valid log only
-  void scoresTableRequested();     // "Scores Table", always
+  void viewAmxChatRequested();        // "View Amx_Chat", valid log only
+  void serverVarsRequested();         // "Server Vars", valid log only
+  void scoresTableRequested();        // "Scores Table", always
   void resultLineActivated(int row);  // double click in the results list; row -1 when none is selected
   void playerActivated(int row);      // double click in the players list, valid log only; -1 when no current item
+  // While following: the log has new complete `lines` at its end; the report
+  // windows that are open add theirs.
+  void logGrew(std::string_view lines);
+  // While following: the log was read again from its start; the report
+  // windows that are open run again over the state's log.
+  void logStartedAnew();
 
  public slots:
   void OpenLog();
@@ -88,6 +100,11 @@ class MainWindow : public QWidget {
 
  private:
   void FinishOpen(bool ok);
+  void FollowToggled(bool on);
+  void LogGrew(std::size_t from);
+  void LogStartedAnew(const QString& why);
+  // The players the followed log has shown since the list was last shown.
+  void ShowFollowedPlayers();
   void SyncPlayerSelection();
   void SetPlayersCaption(std::string caption);
   void RefreshCaptions();
@@ -108,6 +125,7 @@ class MainWindow : public QWidget {
   QCheckBox* csayCheck_ = nullptr;
   QCheckBox* psayCheck_ = nullptr;
   QCheckBox* serverCheck_ = nullptr;
+  QCheckBox* followCheck_ = nullptr;
   QLineEdit* findWordEdit_;
   QLineEdit* findInResultsEdit_;
   QLabel* dateLabel_;
@@ -116,6 +134,15 @@ class MainWindow : public QWidget {
   QPointer<LogBrowser> browser_;
   QPointer<CreditsWindow> credits_;
   std::function<QString()> savePrompt_;
+  // The results list holds the chat of "Decode Chat" (and grows with the log).
+  bool chatDecoded_ = false;
+  // What "Follow" follows: the loaded file, or the folder of a loaded set;
+  // empty when the load cannot be followed (a time window cuts it).
+  std::string followPath_;
+  std::unique_ptr<LogFollowing> following_;
+  std::size_t followedPlayers_ = 0;  // the followed players shown in the list
+  // Names selected when the log was read anew: selected again as they come back.
+  std::unordered_set<std::string> reselect_;
 };
 
 }  // namespace quillet::app

@@ -19,6 +19,8 @@ void AmxChatWindow::Run(const LogView& buf, Progress& progress) {
   setEnabled(true);
 }
 
+void AmxChatWindow::AddScanOf(std::string_view lines) { AddLines(ScanAmxChat(LogView(lines))); }
+
 void AmxChatWindow::OnDoubleClick() {
   const QModelIndex current = list()->currentIndex();
   if (!current.isValid() || !list()->selectionModel()->isSelected(current)) return;

@@ -2,8 +2,8 @@
 
 #include <QItemSelectionModel>
 #include <QListView>
-
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/list_model.h"
@@ -59,17 +59,29 @@ void ShowAddedPlayers(MainWindow& main, const std::string& chosen) {
   sm->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
+// While the main window follows its log, `w` grows with it: the lines of
+// its phrase in each stretch the log gains, or all of them again when the log
+// is read anew.
+template <typename Window>
+void GrowWithLog(MainWindow& main, Window* w, std::string_view phrase) {
+  QObject::connect(&main, &MainWindow::logGrew, w, &Window::AddScanOf);
+  QObject::connect(&main, &MainWindow::logStartedAnew, w,
+                   [&main, w, phrase] { w->Run(main.state().ViewFor(phrase), NoProgress()); });
+}
+
 }  // namespace
 
 AmxChatWindow* ShowAmxChat(MainWindow& main) {
   AmxChatWindow* w = OpenReport<AmxChatWindow>(main);
   w->Run(main.state().ViewFor(kAmxChatKey), main.progress());
+  GrowWithLog(main, w, kAmxChatKey);
   return w;
 }
 
 ServerVarsWindow* ShowServerVars(MainWindow& main) {
   ServerVarsWindow* w = OpenReport<ServerVarsWindow>(main);
   w->Run(main.state().ViewFor(kServerVarPhrase), main.progress());
+  GrowWithLog(main, w, kServerVarPhrase);
   return w;
 }
 

@@ -7,6 +7,9 @@
 // the main window's progress dialog, which disables the main window at its
 // set-up and, at its close end, enables the report window. The main window
 // stays disabled until the report window's "Close".
+//
+// While the main window follows its log, the AMX chat and server variables
+// windows grow with it; scores, player info and line detail stay as computed.
 #pragma once
 
 namespace quillet::app {

@@ -13,4 +13,6 @@ void ServerVarsWindow::Run(const LogView& buf, Progress& progress) {
   setEnabled(true);
 }
 
+void ServerVarsWindow::AddScanOf(std::string_view lines) { AddLines(ScanServerVars(LogView(lines))); }
+
 }  // namespace quillet::app

@@ -2,6 +2,8 @@
 // `name = value`, in log order.
 #pragma once
 
+#include <string_view>
+
 #include "app/report_window.h"
 #include "exec/progress.h"
 #include "text/log_view.h"
@@ -17,6 +19,8 @@ class ServerVarsWindow : public LinesReportWindow {
   // The scan over the buffer into the list; the window is disabled while it
   // runs and enabled at its end, also after a cancel.
   void Run(const LogView& buf, Progress& progress);
+  // The scan over `lines`, complete lines the log gained, into the end of the list.
+  void AddScanOf(std::string_view lines);
 };
 
 }  // namespace quillet::app

@@ -5,7 +5,7 @@
 #include <QListView>
 #include <QPalette>
 #include <QPushButton>
-
+#include <iterator>
 #include <utility>
 
 #include "app/list_model.h"
@@ -50,9 +50,7 @@ QLabel* ReportWindow::AddHeading(const QString& text, int left, int top, int wid
   return label;
 }
 
-void ReportWindow::PlaceClose(int left, int top, int width, int height) {
-  Place(close_, left, top, width, height);
-}
+void ReportWindow::PlaceClose(int left, int top, int width, int height) { Place(close_, left, top, width, height); }
 
 void ReportWindow::OnClose() {
   emit closed();
@@ -73,6 +71,12 @@ void LinesReportWindow::ShowLines(std::vector<std::string> lines) {
   lines_ = std::move(lines);
   model_->Reset();
   model_->Sync();
+}
+
+void LinesReportWindow::AddLines(std::vector<std::string> lines) {
+  if (lines.empty()) return;
+  lines_.insert(lines_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+  SyncFollowingEnd(list_, model_);
 }
 
 }  // namespace quillet::app

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-
 #include <string>
 #include <vector>
 
@@ -72,6 +71,9 @@ class LinesReportWindow : public ReportWindow {
   // The lines a scan found, shown in the list (the window disabled while the
   // scan runs and enabled at its end).
   void ShowLines(std::vector<std::string> lines);
+  // Lines found in what the log gained, added at the end of the list (which
+  // scrolls on with them while its last row shows).
+  void AddLines(std::vector<std::string> lines);
 
  private:
   std::vector<std::string> lines_;
