@@ -1,7 +1,5 @@
 #include "app/log_browser.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <algorithm>
 
 #include "app/log_reading.h"
 #include "app/progress_dialog.h"
@@ -304,11 +303,13 @@ void LogBrowser::PickAllLogs() {
     filesList_->selectAll();
   }
   PickSelection();
+  pickedAllLogs_ = true;
 }
 
 void LogBrowser::Pick(const QString& name) {
   state_.DropBuffer();
   pickedLogs_.clear();
+  pickedAllLogs_ = false;
   state_.lastPickedPath = PathOf(name);
   ShowPickSummary({state_.lastPickedPath});
 
@@ -324,6 +325,7 @@ void LogBrowser::Pick(const QString& name) {
 void LogBrowser::PickSeveral(const QStringList& names) {
   state_.DropBuffer();
   pickedLogs_.clear();
+  pickedAllLogs_ = false;
   for (const QString& name : names) pickedLogs_.push_back(PathOf(name));
   // The single log's captions give way to the set's summary.
   summary_ = LogSummary{};

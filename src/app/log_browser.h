@@ -5,19 +5,18 @@
 // and the path of a single pick outlives the dialog.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <QString>
-
+#include "app/app_state.h"
 #include "app/text_codec.h"
 #include "app/window_kit.h"
 #include "logio/summary.h"
 #include "logio/time_window.h"
 #include "preview/preview.h"
-#include "app/app_state.h"
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +49,9 @@ class LogBrowser : public FixedDialog {
   void PickSelection();
   // "All *.log": every file of the list.
   void PickAllLogs();
+  // The pick is "All *.log": the folder's logs, however many (followed, it is
+  // the folder that is followed).
+  bool pickedAllLogs() const { return pickedAllLogs_; }
   // The chosen path as text.
   QString chosenPath() const;
   // The logs Ok loads: the several picked, else the single pick.
@@ -96,6 +98,7 @@ class LogBrowser : public FixedDialog {
   LogSummary summary_;
   PreviewResult preview_;
   std::vector<std::string> pickedLogs_;  // a pick of several files; empty for a single pick
+  bool pickedAllLogs_ = false;
   std::optional<TimeWindow> window_;
 
   QComboBox* drivesBox_;

@@ -239,6 +239,7 @@ void MainWindow::FinishOpen(bool ok) {
   const std::vector<std::string> paths =
       browser_ ? browser_->pickedPaths() : std::vector<std::string>{state_.lastPickedPath};
   const std::optional<TimeWindow> window = browser_ ? browser_->timeWindow() : std::nullopt;
+  const bool wholeFolder = browser_ && browser_->pickedAllLogs();
   if (ok && state_.Buffer().empty()) {
     // A big log or set shows its progress; cancelled, nothing is loaded, as
     // with the browser's Cancel.
@@ -277,7 +278,8 @@ void MainWindow::FinishOpen(bool ok) {
       playersModel_->Sync();
       // A set is followed through its folder (the browser picks it from one).
       if (!window && !paths.empty()) {
-        followPath_ = paths.size() == 1 ? paths.front() : std::filesystem::path(paths.front()).parent_path().string();
+        followPath_ = paths.size() == 1 && !wholeFolder ? paths.front()
+                                                        : std::filesystem::path(paths.front()).parent_path().string();
       }
     }
   }

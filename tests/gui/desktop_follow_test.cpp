@@ -241,36 +241,43 @@ class DesktopFollowTest : public QObject {
     vars->closeButton()->click();
   }
 
-  // A set of logs picked in the browser is followed through its folder: the
+  // "All *.log" is followed through its folder, one log in it or more: the
   // newest log grows, then the next map's log appears.
-  void setFollowsItsFolder() {
+  void allLogsFollowTheFolder_data() {
+    QTest::addColumn<bool>("olderLog");
+    QTest::newRow("one log") << false;
+    QTest::newRow("two logs") << true;
+  }
+
+  void allLogsFollowTheFolder() {
+    QFETCH(bool, olderLog);
     QTemporaryDir dir;
     const std::string second = "L 10/18/2007 - 17:00:00: Log file started (file \"logs/L1018002.log\")\n" +
                                Say("Ann<4><STEAM_0:1:99><CT>", "second map");
-    WriteFile(dir.filePath(QStringLiteral("L1018001.log")), SmallLog());
+    if (olderLog) WriteFile(dir.filePath(QStringLiteral("L1018001.log")), SmallLog());
     WriteFile(dir.filePath(QStringLiteral("L1018002.log")), second);
     MainWindow w;
     quillet::app::LogBrowser* b = OpenBrowser(w, dir.path());
     QVERIFY(b);
-    b->PickAllLogs();
+    QTest::mouseClick(Find<QPushButton>(b, "allLogsButton"), Qt::LeftButton);
     b->PressOk();
-    const std::string loaded = SmallLog() + second;
+    const std::string loaded = (olderLog ? SmallLog() : std::string()) + second;
     QCOMPARE(w.state().Buffer(), loaded);
     w.playersList()->selectAll();
     QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
     w.followCheck()->setChecked(true);
     QVERIFY(w.followCheck()->toolTip().startsWith(QStringLiteral("Following ")));
 
-    const std::string more = Say("Bob<12><STEAM_0:0:7><CT>", "still the second");
+    const std::string more = Say("Ann<4><STEAM_0:1:99><CT>", "still the second");
     Append(dir.filePath(QStringLiteral("L1018002.log")), more);
     const std::string third = "L 10/18/2007 - 18:00:00: Log file started (file \"logs/L1018003.log\")\n" +
                               Say("Nadia<3><STEAM_0:1:1234><TERRORIST>", "third map");
     WriteFile(dir.filePath(QStringLiteral("L1018003.log")), third);
     const std::string all = loaded + more + third;
     QTRY_COMPARE_WITH_TIMEOUT(w.state().Buffer(), all, kWaitMs);
-    QCOMPARE(Rows(w.resultsList()), ChatOf(all));
+    QCOMPARE(Rows(w.resultsList()), ChatOf(all, loaded));
     QCOMPARE(Rows(w.playersList()), PlayersOf(all));
-    // The set as loaded was never read anew.
+    // The log as loaded was never read anew.
     QVERIFY(w.followCheck()->toolTip().startsWith(QStringLiteral("Following ")));
   }
 
