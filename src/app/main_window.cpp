@@ -499,6 +499,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  followCheck_->setChecked(false);  // the log is followed no longer
   if (!credits_) credits_ = new CreditsWindow();
   credits_->setEnabled(true);
   credits_->show();

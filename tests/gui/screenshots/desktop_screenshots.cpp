@@ -110,6 +110,36 @@ class DesktopScreenshots : public QObject {
     Shoot(&w, QStringLiteral("mainWindowSeveralLogs"));
   }
 
+  // "Follow" on a folder that `quillet-cli listen` fills from a server's log
+  // stream (tools/follow_demo.sh: QUILLET_SCREENSHOT_FOLLOW is the folder,
+  // a sender keeps talking): the chat list and the players list grow.
+  void following() {
+    const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_FOLLOW");
+    if (folder.isEmpty()) QSKIP("no QUILLET_SCREENSHOT_FOLLOW folder");
+    Messages messages;
+    MainWindow w;
+    w.show();
+    QDir::setCurrent(folder);
+    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
+    auto* b = w.browser();
+    QVERIFY(b);
+    QTest::mouseClick(Find<QPushButton>(b, "allLogsButton"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(b, "okButton"), Qt::LeftButton);
+    QCOMPARE(messages.Take(), QStringList());
+    auto* players = Find<QListView>(&w, "playersList");
+    QVERIFY(players->model()->rowCount() > 0);
+    players->selectAll();
+    QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
+    auto* chat = Find<QListView>(&w, "resultsList");
+    const int loadedRows = chat->model()->rowCount();
+    const int loadedPlayers = players->model()->rowCount();
+    QTest::mouseClick(Find<QCheckBox>(&w, "followCheck"), Qt::LeftButton);
+    // The stream goes on: more chat than the list shows, and a player who joins late.
+    QTRY_VERIFY_WITH_TIMEOUT(chat->model()->rowCount() >= loadedRows + 40, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(players->model()->rowCount() > loadedPlayers, 60000);
+    Shoot(&w, QStringLiteral("mainWindowFollowing"));
+  }
+
   void credits() {
     CreditsWindow c;
     c.setEndHook([] {});
