@@ -71,8 +71,7 @@ void LogFollowing::Step() {
   if (first) {
     // Loaded bytes the file does not hold as complete lines (a last line still
     // partial, or the file cut since): the log is what the file holds.
-    if (comparing_ && confirmed_ < loaded_)
-      ReadAnew(confirmed_, QStringLiteral("%1 changed since it was loaded").arg(NameOf(follower_->CurrentPath())));
+    if (comparing_ && confirmed_ < loaded_) LoadedLogChanged();
     comparing_ = false;
   }
   Watch();
@@ -96,7 +95,7 @@ void LogFollowing::Lines(std::string_view bytes) {
     // Lines past the loaded log are new only where it ended with a line feed.
     const bool endsLine = loaded_ == 0 || log[loaded_ - 1] == '\n';
     if (log.compare(confirmed_, n, bytes.data(), n) != 0 || (n < bytes.size() && !endsLine)) {
-      ReadAnew(confirmed_, QStringLiteral("%1 changed since it was loaded").arg(NameOf(follower_->CurrentPath())));
+      LoadedLogChanged();
     } else {
       confirmed_ += n;
       bytes.remove_prefix(n);
@@ -112,6 +111,11 @@ void LogFollowing::Event(const live::FollowEvent& event) {
   if (event.kind == Kind::kNextLog) return;  // the set goes on
   ReadAnew(0, event.kind == Kind::kShrunk ? QStringLiteral("%1 shrank").arg(NameOf(event.path))
                                           : QStringLiteral("%1 was replaced").arg(NameOf(event.path)));
+}
+
+void LogFollowing::LoadedLogChanged() {
+  // What the file holds and the log agree on stays; the rest is read from the file.
+  ReadAnew(confirmed_, QStringLiteral("%1 changed since it was loaded").arg(NameOf(follower_->CurrentPath())));
 }
 
 void LogFollowing::ReadAnew(std::size_t keep, const QString& why) {

@@ -41,8 +41,6 @@ class LogFollowing : public QObject, private live::FollowSink {
 
   // The players of the log as followed so far.
   const PlayerList& players() const { return finder_.players(); }
-  // The file read now ("" in a folder without a log yet).
-  const std::string& currentPath() const { return follower_->CurrentPath(); }
 
  signals:
   // The state's log holds new complete lines from the byte index `from` on.
@@ -56,7 +54,9 @@ class LogFollowing : public QObject, private live::FollowSink {
                std::function<bool()> busy);
   void Lines(std::string_view bytes) override;
   void Event(const live::FollowEvent& event) override;
+  // The log from byte `keep` on is read again, for the reason `why`.
   void ReadAnew(std::size_t keep, const QString& why);
+  void LoadedLogChanged();
   void Watch();
 
   AppState& state_;
