@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -80,10 +81,21 @@ class DesktopFollowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Follow waits for a log; a log cut to a time window cannot grow as the file does.
   void followIsForALoadedLog() {
     MainWindow w;
     QVERIFY(!w.followCheck()->isEnabled());
     QCOMPARE(w.followCheck()->text(), QStringLiteral("Follow"));
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("L1018001.log")), SmallLog());
+    quillet::app::LogBrowser* b = OpenBrowser(w, dir.path());
+    QVERIFY(b);
+    b->Pick(QStringLiteral("L1018001.log"));
+    QTest::keyClicks(Find<QLineEdit>(b, "fromEdit"), QStringLiteral("2007-10-18 16:41"));
+    b->PressOk();
+    QVERIFY(w.state().logValid);
+    QVERIFY(w.state().Buffer().size() < SmallLog().size());  // cut to the window
+    QVERIFY(!w.followCheck()->isEnabled());
   }
 
   void growsWithCompleteLines_data() {
