@@ -18,6 +18,8 @@ out="$(cd "$out" && pwd)"
 if [ ! -x "$build/tests/gui/desktop_screenshots" ] || [ ! -x "$build/tests/gui/report_screenshots" ]; then
   cmake --build "$build" -j "$(nproc)" --target desktop_screenshots report_screenshots
 fi
+# Relative or absolute (the build target gives it absolute), as the programs run from the logs' folder.
+build="$(cd "$build" && pwd)"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/hlds-XXXXXX")"
 logs="$scratch/cstrike/logs"
@@ -41,8 +43,8 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; d
 
 export QUILLET_SCREENSHOT_DIR="$out" QUILLET_SCREENSHOT_LOGS="$logs"
 # The main window, the progress dialog, the log browser and the credits.
-(cd "$logs" && "$OLDPWD/$build/tests/gui/desktop_screenshots") >/dev/null
+(cd "$logs" && "$build/tests/gui/desktop_screenshots") >/dev/null
 # The report windows: AMX chat, server variables, player info, line detail, scores.
-(cd "$logs" && "$OLDPWD/$build/tests/gui/report_screenshots") >/dev/null
+(cd "$logs" && "$build/tests/gui/report_screenshots") >/dev/null
 cp "$out/mainWindow.png" docs/main-window.png
 ls -1 "$out"/*.png docs/main-window.png
