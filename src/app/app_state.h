@@ -12,25 +12,25 @@
 #include <string_view>
 #include <vector>
 
-#include "logio/log.h"
 #include "chat/chat.h"
-#include "text/player_list.h"
+#include "logio/log.h"
+#include "reports/log_players.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet {
 
 class AppState {
  public:
-  bool logValid = false;        // the log-valid flag ("1" / "0")
-  std::string logDate;          // the header's date (10 characters)
-  std::string logTime;          // the header's time (8 characters)
+  bool logValid = false;  // the log-valid flag ("1" / "0")
+  std::string logDate;    // the header's date (10 characters)
+  std::string logTime;    // the header's time (8 characters)
   std::string dateCaption = "Date:";
   std::string timeCaption = "Time:";
   std::string playersCaption = "Players:";
-  PlayerList players;
   std::vector<std::string> results;  // the result list
   ChatFilters filters;
-  std::string lastPickedPath;   // the browser's pick, outliving the browser
+  std::string lastPickedPath;  // the browser's pick, outliving the browser
 
   // The log, byte for byte, and what is found in it once (Log).
   const std::string& Buffer() const { return log_.Bytes(); }
@@ -39,6 +39,11 @@ class AppState {
   LogView View() const { return log_.View(); }
   LogView ViewFor(std::span<const std::string_view> phrases) { return log_.ViewFor(phrases); }
   LogView ViewFor(std::string_view phrase) { return log_.ViewFor(phrase); }
+  // The log's player list: empty until FindPlayers has found it.
+  PlayerList& Players() { return log_.Players(); }
+  const PlayerList& Players() const { return log_.Players(); }
+  // Finds the log's player list (PlayersOf), once per log.
+  void FindPlayers(Progress& progress) { PlayersOf(log_, progress); }
 
   // "Open Log": empties the buffer, the result list, the player list and the
   // filters, and resets the Info captions. The flag, date and time stay.

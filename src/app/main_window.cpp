@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -15,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/credits_window.h"
 #include "app/list_model.h"
@@ -72,7 +71,7 @@ MainWindow::MainWindow(QWidget* parent)
   playersList_ = MakeList(this, "playersList", 9255, 105, 3045, 4350);
   playersList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   playersList_->setToolTip(QStringLiteral("Tip: Doble Click para info sobre el player."));
-  playersModel_ = new PlayersModel(&state_.players, this);
+  playersModel_ = new PlayersModel(&state_.Players(), this);
   playersList_->setModel(playersModel_);
   connect(playersList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MainWindow::SyncPlayerSelection);
@@ -188,12 +187,12 @@ void MainWindow::RefreshFromState() {
 }
 
 void MainWindow::SyncPlayerSelection() {
-  state_.players.ClearSelection();
+  state_.Players().ClearSelection();
   const QItemSelection selection = playersList_->selectionModel()->selection();
   for (const QItemSelectionRange& range : selection) {
     for (int row = range.top(); row <= range.bottom(); ++row) {
-      if (row >= 0 && static_cast<std::size_t>(row) < state_.players.size()) {
-        state_.players.SetSelected(static_cast<std::size_t>(row), true);
+      if (row >= 0 && static_cast<std::size_t>(row) < state_.Players().size()) {
+        state_.Players().SetSelected(static_cast<std::size_t>(row), true);
       }
     }
   }
@@ -259,9 +258,9 @@ void MainWindow::FinishOpen(bool ok) {
       RowNews news(playersList_);
       progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this, &news] {
         if (news.Due(playersModel_->shownRows())) playersModel_->Sync();
-        if (progress_->shownSinceBegin()) SetPlayersCaption("Players: " + std::to_string(state_.players.size()));
+        if (progress_->shownSinceBegin()) SetPlayersCaption("Players: " + std::to_string(state_.Players().size()));
       });
-      FindPlayers(state_.View(), state_.players, *progress_);
+      state_.FindPlayers(*progress_);
       playersModel_->Sync();
     }
   }
@@ -317,7 +316,7 @@ void MainWindow::SaveResults() {
 
 void MainWindow::DecodeChatCommand() {
   if (!state_.logValid) return;
-  if (!state_.players.AnySelected()) return;  // the decoder does nothing at all
+  if (!state_.Players().AnySelected()) return;  // the decoder does nothing at all
   for (const auto& [kind, check] : FilterChecks()) HideKind(kind) = check->isChecked();
   resultsList_->selectionModel()->clear();
   resultsModel_->Reset();
@@ -326,7 +325,7 @@ void MainWindow::DecodeChatCommand() {
     if (news.Due(resultsModel_->shownRows())) resultsModel_->Sync();
   });
   state_.filters.findWord = findWordEdit_->text().toStdString();
-  DecodeChat(state_.ViewFor(kChatHitPhrase), state_.players, state_.filters, state_.results, *progress_);
+  DecodeChat(state_.ViewFor(kChatHitPhrase), state_.Players(), state_.filters, state_.results, *progress_);
   resultsModel_->Sync();
 }
 
@@ -355,10 +354,10 @@ bool MainWindow::SelectPlayerById() {
   const std::string text = findWordEdit_->text().toStdString();
   if (!state_.logValid || !IsPlayerId(text)) return false;
   // A name in the list wins over an id of the same text.
-  Index row = state_.players.IndexOf(text);
+  Index row = state_.Players().IndexOf(text);
   if (row < 0) {
-    if (const std::optional<std::string> name = PlayerById(state_.Buffer(), state_.players, text)) {
-      row = state_.players.IndexOf(*name);
+    if (const std::optional<std::string> name = PlayerById(state_.Buffer(), state_.Players(), text)) {
+      row = state_.Players().IndexOf(*name);
     }
   }
   if (row < 0) {

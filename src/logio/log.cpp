@@ -14,7 +14,15 @@ Log::~Log() { ReleaseSideBySide(bytes_); }
 std::string& Log::BytesToFill() {
   places_.clear();
   tried_.clear();
+  players_.Clear();
+  playersKnown_ = false;
   return bytes_;
+}
+
+PlayerList& Log::SetPlayers(PlayerList players) {
+  players_ = std::move(players);
+  playersKnown_ = true;
+  return players_;
 }
 
 void Log::Drop() {
