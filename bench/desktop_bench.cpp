@@ -36,16 +36,15 @@
 //            '--toggle-collect=*BenchmarkBody*' desktop_bench ...
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <iostream>
-#include <string>
-#include <vector>
-
 #include <QApplication>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/list_model.h"
 #include "app/main_window.h"
@@ -108,7 +107,7 @@ void SelectAllPlayers() {
 }
 
 bool Loaded(benchmark::State& state) {
-  if (!g_main->state().logValid || g_main->state().players.size() == 0) {
+  if (!g_main->state().logValid || g_main->state().Players().size() == 0) {
     state.SkipWithError("no log open (QUILLET_BENCH_LOG)");
     return false;
   }
@@ -166,7 +165,7 @@ void Open_window(benchmark::State& state) {
 
 void DecodeChat_core(benchmark::State& state) {
   if (!Loaded(state)) return;
-  quillet::PlayerList players = g_main->state().players;
+  quillet::PlayerList players = g_main->state().Players();
   players.SelectAll();
   const quillet::ChatFilters filters;
   for (auto _ : state) {
@@ -179,7 +178,7 @@ void DecodeChat_core(benchmark::State& state) {
 
 void DecodeChat_dialog(benchmark::State& state) {
   if (!Loaded(state)) return;
-  quillet::PlayerList players = g_main->state().players;
+  quillet::PlayerList players = g_main->state().Players();
   players.SelectAll();
   const quillet::ChatFilters filters;
   Dialog(state, quillet::kChatHitPhrase, [&](const quillet::LogView& v, quillet::Progress& p) {
@@ -217,10 +216,12 @@ void Window(benchmark::State& state, const char* button) {
 }
 
 void AmxChat_core(benchmark::State& state) {
-  Core(state, quillet::kAmxChatKey, [](const quillet::LogView& v) { return quillet::ScanAmxChat(v, quillet::NoProgress()); });
+  Core(state, quillet::kAmxChatKey,
+       [](const quillet::LogView& v) { return quillet::ScanAmxChat(v, quillet::NoProgress()); });
 }
 void AmxChat_dialog(benchmark::State& state) {
-  Dialog(state, quillet::kAmxChatKey, [](const quillet::LogView& v, quillet::Progress& p) { return quillet::ScanAmxChat(v, p); });
+  Dialog(state, quillet::kAmxChatKey,
+         [](const quillet::LogView& v, quillet::Progress& p) { return quillet::ScanAmxChat(v, p); });
 }
 void AmxChat_window(benchmark::State& state) { Window(state, "amxChatButton"); }
 
@@ -236,12 +237,12 @@ void ServerVars_window(benchmark::State& state) { Window(state, "serverVarsButto
 
 void Scores_core(benchmark::State& state) {
   Core(state, quillet::kScoresPhrases, [](const quillet::LogView& v) {
-    return quillet::BuildScoresTable(v, g_main->state().players, quillet::NoProgress());
+    return quillet::BuildScoresTable(v, g_main->state().Players(), quillet::NoProgress());
   });
 }
 void Scores_dialog(benchmark::State& state) {
   Dialog(state, quillet::kScoresPhrases, [](const quillet::LogView& v, quillet::Progress& p) {
-    return quillet::BuildScoresTable(v, g_main->state().players, p);
+    return quillet::BuildScoresTable(v, g_main->state().Players(), p);
   });
 }
 void Scores_window(benchmark::State& state) { Window(state, "scoresTableButton"); }
@@ -252,16 +253,16 @@ void PlayerInfo_core(benchmark::State& state) {
   if (!Loaded(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
-    quillet::PlayerList players = g_main->state().players;  // the scan adds renamed players
+    quillet::PlayerList players = g_main->state().Players();  // the scan adds renamed players
     state.ResumeTiming();
-    benchmark::DoNotOptimize(quillet::ScanPlayerEvents(g_main->state().ViewFor(quillet::kRenamePhrase), players, g_player,
-                                                       quillet::NoProgress()));
+    benchmark::DoNotOptimize(quillet::ScanPlayerEvents(g_main->state().ViewFor(quillet::kRenamePhrase), players,
+                                                       g_player, quillet::NoProgress()));
   }
 }
 
 void PlayerInfo_window(benchmark::State& state) {
   if (!Loaded(state)) return;
-  const quillet::Index row = g_main->state().players.IndexOf(g_player);
+  const quillet::Index row = g_main->state().Players().IndexOf(g_player);
   if (row < 0) {
     state.SkipWithError("the player is not in the log (QUILLET_BENCH_PLAYER)");
     return;
@@ -269,7 +270,7 @@ void PlayerInfo_window(benchmark::State& state) {
   QListView* list2 = List("playersList");
   for (auto _ : state) {
     state.PauseTiming();
-    const QModelIndex index = list2->model()->index(static_cast<int>(g_main->state().players.IndexOf(g_player)), 0);
+    const QModelIndex index = list2->model()->index(static_cast<int>(g_main->state().Players().IndexOf(g_player)), 0);
     list2->scrollTo(index);
     Settle();
     const QPoint at = list2->visualRect(index).center();

@@ -1,6 +1,6 @@
 // The token split, given a token's text and given a closing quote in a buffer.
-// The split at a closing quote (with its remembered walks, two tokens per hit
-// on lanes 0 and 4) must give what the split of the same text gives.
+// The split at a closing quote (with its remembered walks, closing quotes in
+// any order) must give what the split of the same text gives.
 #include <algorithm>
 #include <string>
 
@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int steps = 0;
   while (fdp.remaining_bytes() > 0 && ++steps <= 64) {
     const Pos close = fdp.ConsumeIntegralInRange<Pos>(-2, len + 3);
-    const int lane = fdp.ConsumeBool() ? 4 : 0;
-    const quillet::TokenParts got = quillet::TokenAt(buf, close, lane);
+    const quillet::TokenParts got = quillet::TokenAt(buf, close);
     Pos open = 0;
     for (Pos p = std::min<Pos>(close - 1, len); p >= 1; --p) {
       if (buf.At(p) == '"') {

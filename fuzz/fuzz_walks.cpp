@@ -1,8 +1,8 @@
 // The log view's accessors, searches and remembered walks, checked against a
 // plain byte-by-byte reading of the same buffer. The fuzzer chooses the buffer
 // and a sequence of calls in any order, with any positions (also outside the
-// buffer) and any lanes, so the walk memory meets starts that go backwards,
-// jump, and repeat.
+// buffer), so the walk memory meets starts that go backwards, jump, and
+// repeat.
 #include <algorithm>
 
 #include "fuzz_util.h"
@@ -77,7 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int op = fdp.ConsumeIntegralInRange(0, 7);
     const Pos pos = fdp.ConsumeIntegralInRange<Pos>(-3, len + 3);
     const char c = quillet::fuzz::PickChar(fdp);
-    const int lane = fdp.ConsumeIntegralInRange(0, 7);
     switch (op) {
       case 0:
         QUILLET_FUZZ_CHECK(buf.At(pos) == RefAt(text, pos));
@@ -107,10 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QUILLET_FUZZ_CHECK(buf.FindChar(c, pos) == RefFind(text, std::string_view(&c, 1), pos, false));
         break;
       case 5:
-        QUILLET_FUZZ_CHECK(buf.WalkBackTo(c, pos, lane) == RefBack(text, c, pos));
+        QUILLET_FUZZ_CHECK(buf.WalkBackTo(c, pos) == RefBack(text, c, pos));
         break;
       case 6:
-        QUILLET_FUZZ_CHECK(buf.WalkForwardTo(c, pos, lane) == RefForward(text, c, pos));
+        QUILLET_FUZZ_CHECK(buf.WalkForwardTo(c, pos) == RefForward(text, c, pos));
         break;
       case 7: {
         QUILLET_FUZZ_CHECK(buf.WalkBackTo('<', pos) == RefBack(text, '<', pos));

@@ -1,12 +1,14 @@
 // The player finder: which lines give a name, which name, and the progress it
 // reports.
+#include "reports/player_finder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "logio/file_io.h"
-#include "reports/player_finder.h"
+#include "reports/log_players.h"
 #include "scan_as_read.h"
 #include "test_util.h"
 
@@ -59,7 +61,9 @@ TEST(FindPlayers, NamesOfTheWorkedExamplesAndEdgeCases) {
        {Say("Ann<3><STEAM_0:1:5><TERRORIST>"), Say("Ann<3><STEAM_0:1:5><TERRORIST>", "again"),
         Line("\"Ann<3><STEAM_0:1:5><TERRORIST>\" killed \"Bot<4><BOT><CT>\" with \"ak47\"")},
        {"Ann"}},
-      {"the server's token adds nothing", {Line("\"Console<0><><>\" triggered \"amx_csay\" (text \"hi\")")}, {"Console"}},
+      {"the server's token adds nothing",
+       {Line("\"Console<0><><>\" triggered \"amx_csay\" (text \"hi\")")},
+       {"Console"}},
       {"only the token's start counts: a name behind a prefix",
        {Line("Kick: \"Gone<7><STEAM_0:0:7><>\" was kicked by \"Console\" (message \"\")"),
         Line("World triggered \"Round_Start\""), Line("Team \"CT\" scored \"3\" with \"5\" players")},
@@ -74,8 +78,12 @@ TEST(FindPlayers, NamesOfTheWorkedExamplesAndEdgeCases) {
       {"a token cut short at the line end takes no name from the next line",
        {Line("\"Zed<"), Say("Bob<2><STEAM_0:1:1><CT>")},
        {"Bob"}},
-      {"non-ASCII bytes are kept", {Say("Zo\xC3\xAB<3><STEAM_0:0:3><CT>"), Say("\xD1" "and\xFA<4><BOT><CT>")},
-       {"Zo\xC3\xAB", "\xD1" "and\xFA"}},
+      {"non-ASCII bytes are kept",
+       {Say("Zo\xC3\xAB<3><STEAM_0:0:3><CT>"), Say("\xD1"
+                                                   "and\xFA<4><BOT><CT>")},
+       {"Zo\xC3\xAB",
+        "\xD1"
+        "and\xFA"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Players(Log(c.lines)), c.expected) << c.what;
@@ -91,8 +99,7 @@ TEST(FindPlayers, AfterTheServerTokenANameBeginningWithTheMarkerIsSkippedUntilAn
   const std::string marked = Say("uauiweuo1122x<3><STEAM_0:0:3><CT>");
   EXPECT_EQ(Players(Log({marked})), (Items{"uauiweuo1122x"}));
   EXPECT_EQ(Players(Log({server, marked})), Items{});
-  EXPECT_EQ(Players(Log({server, marked, Say("Ann<4><STEAM_0:0:4><CT>"), marked})),
-            (Items{"Ann", "uauiweuo1122x"}));
+  EXPECT_EQ(Players(Log({server, marked, Say("Ann<4><STEAM_0:0:4><CT>"), marked})), (Items{"Ann", "uauiweuo1122x"}));
   // The first-ever value matches no line, even one that begins with it.
   EXPECT_EQ(Players(Log({Say("oadjio4321<5><BOT><CT>")})), (Items{"oadjio4321"}));
 }
@@ -169,6 +176,36 @@ TEST(FindPlayers, ReportsEveryLineFeedAndCannotBeCancelled) {
   FindPlayers(LogView(open), again, second);
   EXPECT_EQ(second.last_, "Finding Players " + std::to_string(buffer.size()));
   EXPECT_EQ(second.shows_, 4);
+}
+
+// A log finds its player list once and keeps it at one address, selection
+// and all, until its bytes change; a list found while the log was read is the
+// one it knows.
+TEST(PlayersOf, FindsTheListOnceAndForgetsItWithTheBytes) {
+  quillet::Log log;
+  log.BytesToFill() = Log({Say("Ann<1><BOT><CT>"), Say("Bob<2><BOT><CT>")});
+  EXPECT_FALSE(log.PlayersKnown());
+  test::RecordingProgress first;
+  PlayerList& players = PlayersOf(log, first);
+  EXPECT_EQ(players.items(), (Items{"Ann", "Bob"}));
+  EXPECT_EQ(first.begins_, 1);
+  players.SetSelected(1, true);
+  test::RecordingProgress again;
+  EXPECT_EQ(&PlayersOf(log, again), &players);
+  EXPECT_EQ(again.begins_, 0);  // no second search
+  EXPECT_TRUE(players.IsSelected(1));
+
+  log.BytesToFill() = Log({Say("Cid<3><BOT><CT>")});
+  EXPECT_FALSE(log.PlayersKnown());
+  EXPECT_TRUE(log.Players().empty());
+  EXPECT_EQ(PlayersOf(log).items(), Items{"Cid"});
+  EXPECT_EQ(&log.Players(), &players);
+
+  log.BytesToFill() = Log({Say("Dan<4><BOT><CT>")});
+  PlayerList read;
+  read.Add("Eve");
+  log.SetPlayers(std::move(read));
+  EXPECT_EQ(PlayersOf(log).items(), Items{"Eve"});
 }
 
 // The buffer ends right after a line's opening quote: the name text is

@@ -4,8 +4,14 @@
 
 #include "test_util.h"
 #include "text/log_view.h"
+#include "text/token.h"
 
 namespace quillet {
+namespace walk_count {
+// The bytes the walks have searched on this thread (log_view.cpp).
+extern thread_local std::uint64_t bytesSearched;
+}  // namespace walk_count
+
 namespace {
 
 TEST(NoCaseSearch, FindsEveryOccurrenceInAnyCase) {
@@ -118,6 +124,37 @@ TEST(LogView, RememberedWalksGiveTheSameAnswersAsFreshOnes) {
     ASSERT_EQ(remembered.WalkBackTo('<', from), fresh.WalkBackTo('<', from)) << from;
     ASSERT_EQ(remembered.WalkForwardTo('"', from), fresh.WalkForwardTo('"', from)) << from;
   }
+}
+
+// A stretch with no "<" or quote costs one pass of the walks, not one per hit,
+// whatever the order of the sequences of walks: one running ahead of the
+// other, both backward and forward, and two tokens split per hit.
+TEST(LogView, WalksReadAStretchWithoutTheirCharacterOnce) {
+  constexpr Pos kSize = 4 << 20;
+  constexpr Pos kStep = 100;    // between hits
+  constexpr Pos kAhead = 5000;  // one sequence runs this far ahead of the other
+  const std::string text(static_cast<std::size_t>(kSize), 'x');
+  const LogView buf(text);
+  const std::uint64_t before = walk_count::bytesSearched;
+  for (Pos h = 1; h + kAhead <= kSize; h += kStep) {
+    ASSERT_EQ(buf.WalkBackTo('<', h + kAhead), 0);
+    ASSERT_EQ(buf.WalkBackTo('<', h), 0);
+    ASSERT_EQ(buf.WalkForwardTo('"', h + kAhead), kSize + 1);
+    ASSERT_EQ(buf.WalkForwardTo('"', h), kSize + 1);
+  }
+  EXPECT_LE(walk_count::bytesSearched - before, 3u * kSize);
+
+  // A speaker's token and a target's token per line, neither with a "<".
+  std::string lines;
+  while (lines.size() < static_cast<std::size_t>(kSize))
+    lines += "\"speaker\" tells \"target\" xxxxxxxxxxxxxxxxxxxxxxxx\n";
+  const LogView chat(lines);
+  const std::uint64_t start = walk_count::bytesSearched;
+  for (Pos line = 1; line + 50 <= chat.Length(); line += 50) {
+    ASSERT_EQ(TokenAt(chat, line + 8).name, "speaker");
+    ASSERT_EQ(TokenAt(chat, line + 23).name, "target");
+  }
+  EXPECT_LE(walk_count::bytesSearched - start, 3u * lines.size());
 }
 
 TEST(TextHelpers, TrimRemovesBlanksOnly) {

@@ -6,7 +6,6 @@ namespace quillet {
 void AppState::ResetForOpen() {
   DropBuffer();
   results.clear();
-  players.Clear();
   filters = ChatFilters{};
   dateCaption = "Date:";
   timeCaption = "Time:";

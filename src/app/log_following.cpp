@@ -103,7 +103,7 @@ void LogFollowing::Lines(std::string_view bytes) {
       comparing_ = false;
     }
   }
-  state_.BufferToFill().append(bytes);
+  state_.AppendToBuffer(bytes);
 }
 
 void LogFollowing::Event(const live::FollowEvent& event) {
@@ -119,7 +119,7 @@ void LogFollowing::LoadedLogChanged() {
 }
 
 void LogFollowing::ReadAnew(std::size_t keep, const QString& why) {
-  state_.BufferToFill().resize(keep);
+  state_.CutBufferTo(keep);
   comparing_ = false;
   anew_ = true;
   why_ = why;

@@ -74,7 +74,7 @@ MainWindow::MainWindow(QWidget* parent)
   playersList_ = MakeList(this, "playersList", 9255, 105, 3045, 4350);
   playersList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   playersList_->setToolTip(QStringLiteral("Tip: Doble Click para info sobre el player."));
-  playersModel_ = new PlayersModel(&state_.players, this);
+  playersModel_ = new PlayersModel(&state_.Players(), this);
   playersList_->setModel(playersModel_);
   connect(playersList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MainWindow::SyncPlayerSelection);
@@ -196,12 +196,12 @@ void MainWindow::RefreshFromState() {
 }
 
 void MainWindow::SyncPlayerSelection() {
-  state_.players.ClearSelection();
+  state_.Players().ClearSelection();
   const QItemSelection selection = playersList_->selectionModel()->selection();
   for (const QItemSelectionRange& range : selection) {
     for (int row = range.top(); row <= range.bottom(); ++row) {
-      if (row >= 0 && static_cast<std::size_t>(row) < state_.players.size()) {
-        state_.players.SetSelected(static_cast<std::size_t>(row), true);
+      if (row >= 0 && static_cast<std::size_t>(row) < state_.Players().size()) {
+        state_.Players().SetSelected(static_cast<std::size_t>(row), true);
       }
     }
   }
@@ -272,9 +272,9 @@ void MainWindow::FinishOpen(bool ok) {
       RowNews news(playersList_);
       progress_->Prepare(this, this, ProgressDialog::EndKind::Hide, [this, &news] {
         if (news.Due(playersModel_->shownRows())) playersModel_->Sync();
-        if (progress_->shownSinceBegin()) SetPlayersCaption("Players: " + std::to_string(state_.players.size()));
+        if (progress_->shownSinceBegin()) SetPlayersCaption("Players: " + std::to_string(state_.Players().size()));
       });
-      FindPlayers(state_.View(), state_.players, *progress_);
+      state_.FindPlayers(*progress_);
       playersModel_->Sync();
       // A set is followed through its folder (the browser picks it from one).
       if (!window && !paths.empty()) {
@@ -336,7 +336,7 @@ void MainWindow::SaveResults() {
 
 void MainWindow::DecodeChatCommand() {
   if (!state_.logValid) return;
-  if (!state_.players.AnySelected()) return;  // the decoder does nothing at all
+  if (!state_.Players().AnySelected()) return;  // the decoder does nothing at all
   for (const auto& [kind, check] : FilterChecks()) HideKind(kind) = check->isChecked();
   resultsList_->selectionModel()->clear();
   resultsModel_->Reset();
@@ -345,7 +345,7 @@ void MainWindow::DecodeChatCommand() {
     if (news.Due(resultsModel_->shownRows())) resultsModel_->Sync();
   });
   state_.filters.findWord = findWordEdit_->text().toStdString();
-  DecodeChat(state_.ViewFor(kChatHitPhrase), state_.players, state_.filters, state_.results, *progress_);
+  DecodeChat(state_.ViewFor(kChatHitPhrase), state_.Players(), state_.filters, state_.results, *progress_);
   resultsModel_->Sync();
   chatDecoded_ = true;
 }
@@ -379,20 +379,20 @@ void MainWindow::ShowFollowedPlayers() {
   followedPlayers_ = followed.size();
   QItemSelectionModel* selection = playersList_->selectionModel();
   for (const std::string& name : followed.items()) {
-    if (state_.players.Contains(name)) continue;
-    const int row = static_cast<int>(state_.players.Add(name));
+    if (state_.Players().Contains(name)) continue;
+    const int row = static_cast<int>(state_.Players().Add(name));
     playersModel_->Inserted(row);
     if (reselect_.count(name) != 0) selection->select(playersModel_->index(row), QItemSelectionModel::Select);
   }
-  SetPlayersCaption("Players: " + std::to_string(state_.players.size()));
+  SetPlayersCaption("Players: " + std::to_string(state_.Players().size()));
 }
 
 void MainWindow::LogGrew(std::size_t from) {
   const std::string_view lines = std::string_view(state_.Buffer()).substr(from);
   // New speakers join the list first: the list decides whose lines they are.
   ShowFollowedPlayers();
-  if (chatDecoded_ && state_.players.AnySelected()) {
-    Lines found = RunHitScan(LogView(lines), ChatScan(state_.players, state_.filters));
+  if (chatDecoded_ && state_.Players().AnySelected()) {
+    Lines found = RunHitScan(LogView(lines), ChatScan(state_.Players(), state_.filters));
     state_.results.insert(state_.results.end(), std::make_move_iterator(found.begin()),
                           std::make_move_iterator(found.end()));
     SyncFollowingEnd(resultsList_, resultsModel_);
@@ -411,23 +411,23 @@ void MainWindow::LogStartedAnew(const QString& why) {
     RefreshCaptions();
   }
   // The players selected stay selected, now and when they come back.
-  for (std::size_t i = 0; i < state_.players.size(); ++i) {
-    if (state_.players.IsSelected(i)) reselect_.insert(state_.players.at(i));
+  for (std::size_t i = 0; i < state_.Players().size(); ++i) {
+    if (state_.Players().IsSelected(i)) reselect_.insert(state_.Players().at(i));
   }
-  state_.players = following_->players();
-  followedPlayers_ = state_.players.size();
+  state_.SetPlayers(following_->players());
+  followedPlayers_ = state_.Players().size();
   playersModel_->Reset();
   for (const std::string& name : reselect_) {
-    const Index row = state_.players.IndexOf(name);
+    const Index row = state_.Players().IndexOf(name);
     if (row >= 0) {
       playersList_->selectionModel()->select(playersModel_->index(static_cast<int>(row)), QItemSelectionModel::Select);
     }
   }
-  SetPlayersCaption("Players: " + std::to_string(state_.players.size()));
+  SetPlayersCaption("Players: " + std::to_string(state_.Players().size()));
   resultsList_->selectionModel()->clear();
   state_.results.clear();
   if (chatDecoded_) {
-    DecodeChat(state_.ViewFor(kChatHitPhrase), state_.players, state_.filters, state_.results, NoProgress());
+    DecodeChat(state_.ViewFor(kChatHitPhrase), state_.Players(), state_.filters, state_.results, NoProgress());
   }
   resultsModel_->Reset();
   resultsModel_->Sync();
@@ -459,10 +459,10 @@ bool MainWindow::SelectPlayerById() {
   const std::string text = findWordEdit_->text().toStdString();
   if (!state_.logValid || !IsPlayerId(text)) return false;
   // A name in the list wins over an id of the same text.
-  Index row = state_.players.IndexOf(text);
+  Index row = state_.Players().IndexOf(text);
   if (row < 0) {
-    if (const std::optional<std::string> name = PlayerById(state_.Buffer(), state_.players, text)) {
-      row = state_.players.IndexOf(*name);
+    if (const std::optional<std::string> name = PlayerById(state_.Buffer(), state_.Players(), text)) {
+      row = state_.Players().IndexOf(*name);
     }
   }
   if (row < 0) {

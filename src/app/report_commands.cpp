@@ -45,7 +45,7 @@ void ShowAddedPlayers(MainWindow& main, const std::string& chosen) {
     main.RefreshFromState();
     return;
   }
-  const PlayerList& players = main.state().players;
+  const PlayerList& players = main.state().Players();
   std::vector<int> selected;
   for (std::size_t i = 0; i < players.size(); ++i) {
     if (players.IsSelected(i)) selected.push_back(static_cast<int>(i));
@@ -87,12 +87,12 @@ ServerVarsWindow* ShowServerVars(MainWindow& main) {
 
 ScoresWindow* ShowScoresTable(MainWindow& main) {
   ScoresWindow* w = OpenReport<ScoresWindow>(main);
-  w->Run(main.state().ViewFor(kScoresPhrases), main.state().players, main.progress());
+  w->Run(main.state().ViewFor(kScoresPhrases), main.state().Players(), main.progress());
   return w;
 }
 
 PlayerInfoWindow* ShowPlayerInfo(MainWindow& main, int row) {
-  PlayerList& players = main.state().players;
+  PlayerList& players = main.state().Players();
   if (row < 0 || static_cast<std::size_t>(row) >= players.size()) return nullptr;
   // A copy: the scan adds the names of renames to the list it is taken from.
   const std::string name = players.at(static_cast<std::size_t>(row));

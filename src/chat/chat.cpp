@@ -10,32 +10,26 @@ namespace quillet {
 namespace {
 
 // The classification windows around the hit H.
-constexpr std::string_view kSayWindow = "\" say \"";              // at H - 2
-constexpr std::string_view kSayTeamWindow = "\" say_team \"";     // at H - 2
+constexpr std::string_view kSayWindow = "\" say \"";                   // at H - 2
+constexpr std::string_view kSayTeamWindow = "\" say_team \"";          // at H - 2
 constexpr std::string_view kTsayWindow = "\" triggered \"amx_tsay\"";  // at H - 18
 constexpr std::string_view kCsayWindow = "\" triggered \"amx_csay\"";  // at H - 18
 constexpr std::string_view kPsayWindow = "\" triggered \"amx_psay\"";  // at H - 18
-constexpr std::string_view kServerSayWindow = ": Server say \"";  // at H - 9
-
-// Lanes of the remembered walks: the speaker's token and the private-say
-// target's token are walked from two different sequences of positions.
-constexpr int kSpeakerLane = 0;
-constexpr int kTargetLane = 4;
-constexpr int kForwardLane = 0;
+constexpr std::string_view kServerSayWindow = ": Server say \"";       // at H - 9
 
 // The speaker of a token that closes at `closeQuote`: its name, and the
 // token's opening quote into the cursor.
 void ReadSpeaker(const LogView& buf, Pos closeQuote, ChatScanState& state) {
-  const TokenParts token = TokenAt(buf, closeQuote, kSpeakerLane);
+  const TokenParts token = TokenAt(buf, closeQuote);
   state.SpeakerName.assign(token.name);
   // The same walk TokenAt just made: answered from the walk's memory.
-  state.Cursor = buf.WalkBackTo('"', closeQuote - 1, kSpeakerLane);
+  state.Cursor = buf.WalkBackTo('"', closeQuote - 1);
 }
 
 // The message from `start` up to the next double quote (the end of the buffer
 // when there is none); the cursor stops on that quote.
 void ReadMessage(const LogView& buf, Pos start, ChatScanState& state) {
-  const QuotedText message = UpToQuote(buf, start, kForwardLane);
+  const QuotedText message = UpToQuote(buf, start);
   state.Cursor = message.quote;
   state.MessageText.assign(message.text);
 }
@@ -95,12 +89,12 @@ void DecodePrivateSayWith(const LogView& buf, const ChatContext& ctx, ChatScanSt
   const Pos h = state.HitPos;
   const bool console = ReadAdminSpeaker(buf, state);
   // The target token starts at H + 14, after `(target "`; E is its closing quote.
-  state.Cursor = buf.WalkForwardTo('"', h + 14, kForwardLane);
+  state.Cursor = buf.WalkForwardTo('"', h + 14);
   const Pos e = state.Cursor;
-  state.TargetName.assign(TokenAt(buf, e, kTargetLane).name);
+  state.TargetName.assign(TokenAt(buf, e).name);
   // After the target token come `) (text ` and the message's opening quote,
   // which stands at E + 9; the message begins after it.
-  state.MessageStart = buf.WalkForwardTo('"', e + 9, kForwardLane) + 1;
+  state.MessageStart = buf.WalkForwardTo('"', e + 9) + 1;
   ReadMessage(buf, state.MessageStart, state);
   if (!ctx.MessagePasses(state.MessageText)) return;
   if (console && ctx.filters().Hides(ChatFilter::Server)) return;

@@ -9,6 +9,7 @@
 #include "cli/progress_line.h"
 #include "logio/file_io.h"
 #include "logio/log_set.h"
+#include "reports/log_players.h"
 #include "reports/player_finder.h"
 
 #ifndef QUILLET_VERSION
@@ -184,12 +185,13 @@ class CommandScans {
     return all;
   }
 
-  // What the ended scans found goes to `log`; the players only in a valid log.
+  // What the ended scans found goes to `log`; the players of a log that is
+  // not valid are none.
   void TakeInto(LoadedLog& log) {
     std::vector<KnownHits> places;
     phraseScans_.TakeInto(places);
     for (KnownHits& found : places) log.log.AddPlaces(std::move(found));
-    if (scans_.players && log.header.valid) log.players = finder_.TakePlayers();
+    if (scans_.players) log.log.SetPlayers(log.header.valid ? finder_.TakePlayers() : PlayerList());
   }
 
   // Ends the scans over the log read (`scanned`: they saw it as it was
@@ -419,10 +421,11 @@ int CmdPlayers(const Args& args, Io io) {
   if (const int rc = LoadCheckedLogs(logs, log, io, {.players = true, .keepLog = false}); rc != 0) {
     return rc;
   }
+  const PlayerList& players = PlayersOf(log.log, io.Steps());
   if (a.Has(kJsonOption.name)) {
-    WriteJson(io.out, Json{{"players", TextsJson(log.players.items())}});
+    WriteJson(io.out, Json{{"players", TextsJson(players.items())}});
   } else {
-    PrintLines(io.out, log.players.items());
+    PrintLines(io.out, players.items());
   }
   return 0;
 }

@@ -82,9 +82,8 @@ int UsageError(Io io, const std::string& message);
 // header, and (when asked for) its player list and the places of the phrases
 // its scans look for.
 struct LoadedLog {
-  Log log;  // the places of phrases found while reading are kept there
+  Log log;  // the places of phrases and the player list found while reading are kept there
   LogHeader header;
-  PlayerList players;
   const std::string& Bytes() const { return log.Bytes(); }
   // The bytes as the scans see them: their searches for the listed phrases are look-ups.
   LogView View() const { return log.View(); }

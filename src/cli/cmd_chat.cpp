@@ -9,6 +9,7 @@
 #include "cli/json_output.h"
 #include "exec/parallel.h"
 #include "text/encoding.h"
+#include "reports/log_players.h"
 #include "reports/player_finder.h"
 
 namespace quillet::cli {
@@ -109,10 +110,11 @@ int CmdChat(const Args& args, Io io) {
   // line as text or as a JSON object.
   const bool json = a.Has(kJsonOption.name);
   auto ready = [&](LoadedLog& log) -> std::optional<HitScan> {
-    select(log.players);
-    if (!log.players.AnySelected()) return std::nullopt;
-    if (json) return ChatScan(log.players, filters, [](const ChatLine& line) { return Dumped(ChatLineJson(line)); });
-    return ChatScan(log.players, filters);
+    PlayerList& players = PlayersOf(log.log, io.Steps());
+    select(players);
+    if (!players.AnySelected()) return std::nullopt;
+    if (json) return ChatScan(players, filters, [](const ChatLine& line) { return Dumped(ChatLineJson(line)); });
+    return ChatScan(players, filters);
   };
   Lines chat;
   if (const int rc = ScanLinesOfLog(logs, io, {.players = true}, kChatHitPhrase, ready, chat); rc != 0) {

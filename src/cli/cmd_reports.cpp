@@ -7,6 +7,7 @@
 #include "text/encoding.h"
 #include "reports/cvars.h"
 #include "reports/player_by_id.h"
+#include "reports/log_players.h"
 #include "reports/player_finder.h"
 #include "reports/player_info.h"
 #include "reports/scores.h"
@@ -24,11 +25,11 @@ void PrintIndented(std::ostream& out, const std::vector<std::string>& lines) {
 
 // The player the typed text names: the first of its byte forms that the list
 // holds (its UTF-8 form before the other), else the player an id stands for.
-std::optional<std::string> ListedPlayer(const LoadedLog& log, std::string_view typed) {
+std::optional<std::string> ListedPlayer(const LoadedLog& log, const PlayerList& players, std::string_view typed) {
   for (std::string& form : ByteFormsOf(typed)) {
-    if (log.players.Contains(form)) return std::move(form);
+    if (players.Contains(form)) return std::move(form);
   }
-  return PlayerById(log.Bytes(), log.players, typed);
+  return PlayerById(log.Bytes(), players, typed);
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ int CmdScores(const Args& args, Io io) {
     return rc;
   }
   io.Stage("scanning " + logs.Name());
-  const ScoresCount count = CountScores(log.View(), log.players, io.Steps());
+  const ScoresCount count = CountScores(log.View(), PlayersOf(log.log, io.Steps()), io.Steps());
   if (a.Has(kJsonOption.name)) {
     WriteJson(io.out, ScoresJson(count));
     return 0;
@@ -74,13 +75,14 @@ int CmdPlayerInfo(const Args& args, Io io) {
   if (const int rc = LoadCheckedLogs(logs, log, io, {.players = true, .phrases = {kRenamePhrase}}); rc != 0) {
     return rc;
   }
-  const std::optional<std::string> name = ListedPlayer(log, typed);
+  PlayerList& players = PlayersOf(log.log, io.Steps());
+  const std::optional<std::string> name = ListedPlayer(log, players, typed);
   if (!name) {
     io.err << "no such player: " << typed << "\n";
     return 1;
   }
   io.Stage("scanning " + logs.Name());
-  const PlayerEvents events = ScanPlayerEvents(log.View(), log.players, *name, io.Steps());
+  const PlayerEvents events = ScanPlayerEvents(log.View(), players, *name, io.Steps());
   if (a.Has(kJsonOption.name)) {
     WriteJson(io.out, DossierJson(events));
     return 0;

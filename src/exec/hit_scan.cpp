@@ -49,6 +49,17 @@ int RunSteps(int count, std::string_view prefix, std::string_view suffix, const 
   return ran;
 }
 
+void RunStages(double maximum, std::initializer_list<std::function<void()>> stages, Progress& progress) {
+  progress.Begin(maximum);
+  bool first = true;
+  for (const std::function<void()>& stage : stages) {
+    if (!first && progress.Cancelled()) break;
+    first = false;
+    stage();
+  }
+  progress.End();
+}
+
 Pos FindHit(const LogView& log, const HitSearch& search, HitRange range, Progress& progress) {
   for (Pos p = range.from;; ++p) {
     progress.Yield();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -112,6 +113,20 @@ void ForEachHitInBatches(Pos from, Batch&& batch, Visit&& visit, std::string_vie
 // the run; End. Returns how many steps ran.
 int RunSteps(int count, std::string_view prefix, std::string_view suffix, const std::function<void(int)>& step,
              Progress& progress);
+
+// Scans run one after the other over one progress run: Begin(maximum), each
+// stage in turn, a cancel test between two stages that ends the run, End.
+void RunStages(double maximum, std::initializer_list<std::function<void()>> stages, Progress& progress);
+
+// `count` steps that show nothing, step(0) .. step(count - 1), each after a
+// Yield and with no cancel test (the lines a finished count makes).
+template <class Step>
+void ForEachQuietStep(std::size_t count, Step&& step, Progress& progress) {
+  for (std::size_t i = 0; i < count; ++i) {
+    progress.Yield();
+    step(i);
+  }
+}
 
 // A scan of every occurrence of `phrase` (ASCII letter case ignored).
 HitScan PhraseHitScan(std::string_view phrase, std::function<void(const LogView&, Pos, Lines&)> visit,

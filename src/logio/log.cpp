@@ -14,7 +14,27 @@ Log::~Log() { ReleaseSideBySide(bytes_); }
 std::string& Log::BytesToFill() {
   places_.clear();
   tried_.clear();
+  players_.Clear();
+  playersKnown_ = false;
   return bytes_;
+}
+
+void Log::Append(std::string_view more) {
+  places_.clear();
+  tried_.clear();
+  bytes_.append(more);
+}
+
+void Log::CutTo(std::size_t size) {
+  places_.clear();
+  tried_.clear();
+  bytes_.resize(std::min(size, bytes_.size()));
+}
+
+PlayerList& Log::SetPlayers(PlayerList players) {
+  players_ = std::move(players);
+  playersKnown_ = true;
+  return players_;
 }
 
 void Log::Drop() {

@@ -1,5 +1,5 @@
 // A log in memory: its bytes, and what the reports share, found once per log
-// when first asked for: where a report's phrases stand.
+// when first asked for: where a report's phrases stand, and the player list.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 
 #include "text/encoding.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet {
 
@@ -28,6 +29,11 @@ class Log {
   std::string& BytesToFill();
   // Empties the bytes and gives their memory back.
   void Drop();
+  // A followed log grows by `more`, or is cut to its first `size` bytes to be
+  // read again from there: the places of phrases are found again when asked
+  // for; the player list stays as it is, and the follower brings it up to date.
+  void Append(std::string_view more);
+  void CutTo(std::size_t size);
 
   // The bytes, their searches for the phrases whose places are known answered
   // by look-up.
@@ -41,6 +47,16 @@ class Log {
   // The places of a phrase found another way (while the log was read).
   void AddPlaces(KnownHits places);
 
+  // The player list: PlayersOf (reports/log_players.h) finds it once per
+  // log, a read that ran the finder sets it. Empty while it is not known, and
+  // forgotten with the bytes; it stays at one address, so a list view may
+  // hold it. Its selection is the caller's to change.
+  bool PlayersKnown() const { return playersKnown_; }
+  PlayerList& Players() { return players_; }
+  const PlayerList& Players() const { return players_; }
+  // The list is known from now on: `players`.
+  PlayerList& SetPlayers(PlayerList players);
+
  private:
   // The most phrases whose places are kept (the reports search for seven).
   // Room for them is made at once, so that a list never moves while a view
@@ -51,6 +67,8 @@ class Log {
   std::string bytes_;
   std::vector<KnownHits> places_;
   std::vector<std::string> tried_;  // the phrases looked for in these bytes (folded)
+  PlayerList players_;
+  bool playersKnown_ = false;
 };
 
 }  // namespace quillet

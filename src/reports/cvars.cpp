@@ -21,7 +21,7 @@ HitScan ServerVarsScan(std::function<std::string(const ServerVar&)> write) {
         const Pos nameStart = p + 15;
         const QuotedText name = UpToQuote(buf, nameStart);
         // The value starts after the closing quote, " = " and the opening quote.
-        lines.push_back(write(ServerVar{name.text, UpToQuote(buf, name.quote + 5, 1).text}));
+        lines.push_back(write(ServerVar{name.text, UpToQuote(buf, name.quote + 5).text}));
       },
       "Scanning Vars.");
 }

@@ -28,13 +28,6 @@ constexpr std::string_view kFromAddress = "\" from \"";
 constexpr std::string_view kKickedPrefix = "Last Action: Kicked";
 constexpr const char* kDisconnectedAction = "Ultima Acci\xC3\xB3n: Disconnected (Se Fue)";
 
-// Walk memories: each sequence of walks has its own lane.
-constexpr int kOldTokenLane = 0;   // the old token of a rename line (lanes 0-2)
-constexpr int kKillerLane = 2;     // the killer before a match (lanes 2-4)
-constexpr int kAttackerLane = 5;   // the attacker before a match (lanes 5-7)
-constexpr int kKickLane = 1;       // the walk back from a kick line
-constexpr int kForwardLane = 0;
-
 // A collection that takes each text once, in the order met.
 class OnceList {
  public:
@@ -126,11 +119,13 @@ class NameSearch {
   }
 
   Pos Search(Pos from, Pos before) {
-    if (!blocks_ && (tuning_.marks == NameMarks::kAtOnce || (tuning_.marks == NameMarks::kWhenGoingBack && wentBack_))) {
+    if (!blocks_ &&
+        (tuning_.marks == NameMarks::kAtOnce || (tuning_.marks == NameMarks::kWhenGoingBack && wentBack_))) {
       blocks_ = std::make_unique<QuotedNameBlocks>(buf_, NamesRenameLinesHandOn(), tuning_.blockBytes);
       marks_ = blocks_->MarksOf(needle_->text().substr(1));
     }
-    return blocks_ ? blocks_->FindNoCase(buf_, *needle_, marks_, from, before) : buf_.FindNoCase(*needle_, from, before);
+    return blocks_ ? blocks_->FindNoCase(buf_, *needle_, marks_, from, before)
+                   : buf_.FindNoCase(*needle_, from, before);
   }
 
   // The names the scan can come to track: the old and the new name of every
@@ -166,7 +161,7 @@ class NameSearch {
   std::size_t maxRemembered_ = 0;
   std::size_t rememberedHits_ = 0;
   std::unordered_map<std::string, std::vector<Stretch>> remembered_;  // by the folded needle
-  std::vector<Stretch>* stretches_ = nullptr;                        // the tracked name's
+  std::vector<Stretch>* stretches_ = nullptr;                         // the tracked name's
   bool wentBack_ = false;
   std::unique_ptr<QuotedNameBlocks> blocks_;
   const std::uint64_t* marks_ = nullptr;  // the tracked name's, once the blocks are marked
@@ -175,8 +170,14 @@ class NameSearch {
 class PlayerEventScan {
  public:
   PlayerEventScan(const LogView& buf, PlayerList& players, PlayerEvents& ev, const NameSearchTuning& tuning)
-      : buf_(buf), players_(players), ev_(ev), names_(ev.names), userIds_(ev.userIds),
-        weapons_(ev.weapons), victims_(ev.victims), search_(buf, tuning) {}
+      : buf_(buf),
+        players_(players),
+        ev_(ev),
+        names_(ev.names),
+        userIds_(ev.userIds),
+        weapons_(ev.weapons),
+        victims_(ev.victims),
+        search_(buf, tuning) {}
 
   void Run(std::string_view name, Progress& progress) {
     names_.Add(name);  // the names start empty: the chosen name always goes first
@@ -188,7 +189,7 @@ class PlayerEventScan {
           // A rename line's new name: its old name is followed from the
           // start, once per line.
           if (!followedRenames_.insert(p).second) return p;
-          FollowBackTo(TokenAt(buf_, p - 18, kOldTokenLane).name);
+          FollowBackTo(TokenAt(buf_, p - 18).name);
           search_.GoingBack();
           return 1;
         },
@@ -218,7 +219,7 @@ class PlayerEventScan {
 
   // The text from `start` up to the next double quote, and that quote's position.
   std::string_view TextToQuote(Pos start, Pos& quote) const {
-    const QuotedText text = UpToQuote(buf_, start, kForwardLane);
+    const QuotedText text = UpToQuote(buf_, start);
     quote = text.quote;
     return text.text;
   }
@@ -227,11 +228,11 @@ class PlayerEventScan {
   // next search starts one after.
   Pos ApplyTokenRule(Pos p) {
     const Pos idStart = p + static_cast<Pos>(tracked_.size()) + 2;
-    const Pos idEnd = buf_.WalkForwardTo('>', idStart, kForwardLane);
+    const Pos idEnd = buf_.WalkForwardTo('>', idStart);
     if (idEnd - idStart > 20) return p;
     userIds_.Add(buf_.Range(idStart, idEnd - 1));
 
-    const Pos f = buf_.WalkForwardTo('"', p + 1, kForwardLane);
+    const Pos f = buf_.WalkForwardTo('"', p + 1);
     Pos q = 0;
     if (buf_.WindowIs(f, kConnected)) {
       ev_.lastAddress = TextToQuote(f + 22, q);
@@ -262,18 +263,18 @@ class PlayerEventScan {
       // The kick line's token opens 32 characters after the line feed; the
       // line before it ends just before (before its carriage return, if any).
       const Pos from = buf_.At(p - 33) == '\r' ? p - 35 : p - 34;
-      const Pos quote = buf_.WalkBackTo('"', from, kKickLane);
-      ev_.lastAction = buf_.WindowIs(quote - 7, kFromAddress) ? "Last Action: Kicked from RCON"
-                                                              : "Last Action: Kicked by ADMIN";
+      const Pos quote = buf_.WalkBackTo('"', from);
+      ev_.lastAction =
+          buf_.WindowIs(quote - 7, kFromAddress) ? "Last Action: Kicked from RCON" : "Last Action: Kicked by ADMIN";
     } else if (buf_.WindowIs(f, kDisconnected) || buf_.WindowIs(f, kDisconnectedCrLf)) {
       if (!std::string_view(ev_.lastAction).starts_with(kKickedPrefix)) ev_.lastAction = kDisconnectedAction;
     } else if (buf_.WindowIs(p - 9, kKilled)) {
       ev_.lastAction = "Last Action: Killed by ";
-      ev_.lastAction += TokenAt(buf_, p - 9, kKillerLane).name;
+      ev_.lastAction += TokenAt(buf_, p - 9).name;
       ev_.deaths += 1;
     } else if (buf_.WindowIs(p - 11, kAttacked)) {
       ev_.lastAction = "Last Action: Attacked by ";
-      ev_.lastAction += TokenAt(buf_, p - 11, kAttackerLane).name;
+      ev_.lastAction += TokenAt(buf_, p - 11).name;
     }
     return p;
   }
@@ -320,8 +321,8 @@ struct DamageNumber {
   // The digits before the ".", signed; empty when their magnitude passes the
   // largest counter (2^63 - 1).
   std::optional<std::int64_t> whole = 0;
-  int vsHalf = -1;            // the digits after the ".", against one half: -1 below, 0 equal, 1 above
-  bool fraction = false;      // a digit after the "." is not 0
+  int vsHalf = -1;        // the digits after the ".", against one half: -1 below, 0 equal, 1 above
+  bool fraction = false;  // a digit after the "." is not 0
 };
 
 DamageNumber ReadDamage(std::string_view text) {

@@ -34,7 +34,8 @@ class RememberedSearch {
 void ScanScoreLines(const LogView& buf, ScoresCount& count, Progress& progress) {
   static const NoCaseNeedle kTeamLine(kTeamScorePhrase);
   ForEachHit(
-      buf, buf.Whole(), [](const LogView& log, Pos from, Pos before) { return log.FindNoCase(kTeamLine, from, before); },
+      buf, buf.Whole(),
+      [](const LogView& log, Pos from, Pos before) { return log.FindNoCase(kTeamLine, from, before); },
       [&](const LogView& log, Pos p) {
         if (log.WindowIs(p + 8, "CT\"")) {
           count.ct.score = UpToQuote(log, p + 20).text;
@@ -105,57 +106,57 @@ void ScanFrags(const LogView& buf, const PlayerList& players, FragTables& tables
   ForEachHit(
       buf, buf.Whole(), [&](const LogView&, Pos from, Pos) { return lines.Next(from); },
       [&](const LogView&, Pos p) {
-      if (buf.WindowIs(p + 24, kRestart)) {
-        tables.Reset();
-      } else if (buf.At(p + 26) == '"') {
-        // The line text runs from the token's first character to just before
-        // the next line start (to the buffer's end on the last line).
-        const Pos first = p + 27;
-        Pos next = lines.Next(p + 1);
-        if (next != 0 && next < first) next = lineEnds.Next(first);
-        const Pos last = next == 0 ? buf.Length() : next - 1;
+        if (buf.WindowIs(p + 24, kRestart)) {
+          tables.Reset();
+        } else if (buf.At(p + 26) == '"') {
+          // The line text runs from the token's first character to just before
+          // the next line start (to the buffer's end on the last line).
+          const Pos first = p + 27;
+          Pos next = lines.Next(p + 1);
+          if (next != 0 && next < first) next = lineEnds.Next(first);
+          const Pos last = next == 0 ? buf.Length() : next - 1;
 
-        const Pos k = kills.Next(first);
-        if (k != 0 && k + killLength - 1 <= last) {
-          const Pos victimStart = k + killLength;
-          const Pos victimQuote = std::min(buf.WalkForwardTo('"', victimStart), last + 1);
-          name.clear(), userId.clear(), team.clear();
-          victimName.clear(), victimUserId.clear(), victimTeam.clear();
-          SplitPlayerToken(buf.Range(first, k - 1), name, userId, team);
-          SplitPlayerToken(buf.Range(victimStart, victimQuote - 1), victimName, victimUserId, victimTeam);
-          if (!name.empty()) {
-            const NameSlot killer = slots.Of(name);
-            if (killer.listed && killer.first >= 0) {
-              const auto g = static_cast<std::size_t>(killer.first);
-              tables.frags[g] += (team == victimTeam) ? -1 : 1;
-              tables.team[g] = team;
-            }
-          }
-          if (!victimName.empty()) {
-            const NameSlot victim = slots.Of(victimName);
-            if (victim.listed && victim.first >= 0) {
-              const auto g = static_cast<std::size_t>(victim.first);
-              tables.deaths[g] += 1;
-              tables.team[g] = victimTeam;
-            }
-          }
-        } else {
-          const Pos s = suicides.Next(first);
-          if (s != 0 && s + suicideLength - 1 <= last) {
+          const Pos k = kills.Next(first);
+          if (k != 0 && k + killLength - 1 <= last) {
+            const Pos victimStart = k + killLength;
+            const Pos victimQuote = std::min(buf.WalkForwardTo('"', victimStart), last + 1);
             name.clear(), userId.clear(), team.clear();
-            SplitPlayerToken(buf.Range(first, s - 1), name, userId, team);
+            victimName.clear(), victimUserId.clear(), victimTeam.clear();
+            SplitPlayerToken(buf.Range(first, k - 1), name, userId, team);
+            SplitPlayerToken(buf.Range(victimStart, victimQuote - 1), victimName, victimUserId, victimTeam);
             if (!name.empty()) {
-              const NameSlot self = slots.Of(name);
-              if (self.first >= 0) {
-                const auto g = static_cast<std::size_t>(self.first);
-                tables.frags[g] -= 1;
-                tables.deaths[g] += 1;
+              const NameSlot killer = slots.Of(name);
+              if (killer.listed && killer.first >= 0) {
+                const auto g = static_cast<std::size_t>(killer.first);
+                tables.frags[g] += (team == victimTeam) ? -1 : 1;
                 tables.team[g] = team;
+              }
+            }
+            if (!victimName.empty()) {
+              const NameSlot victim = slots.Of(victimName);
+              if (victim.listed && victim.first >= 0) {
+                const auto g = static_cast<std::size_t>(victim.first);
+                tables.deaths[g] += 1;
+                tables.team[g] = victimTeam;
+              }
+            }
+          } else {
+            const Pos s = suicides.Next(first);
+            if (s != 0 && s + suicideLength - 1 <= last) {
+              name.clear(), userId.clear(), team.clear();
+              SplitPlayerToken(buf.Range(first, s - 1), name, userId, team);
+              if (!name.empty()) {
+                const NameSlot self = slots.Of(name);
+                if (self.first >= 0) {
+                  const auto g = static_cast<std::size_t>(self.first);
+                  tables.frags[g] -= 1;
+                  tables.deaths[g] += 1;
+                  tables.team[g] = team;
+                }
               }
             }
           }
         }
-      }
       },
       "Analizing info.", HitScan::Steps::kNextSearch, progress);
 }
@@ -164,18 +165,20 @@ void ScanFrags(const LogView& buf, const PlayerList& players, FragTables& tables
 
 ScoresCount CountScores(const LogView& buf, const PlayerList& players, Progress& progress) {
   ScoresCount count;
-  progress.Begin(static_cast<double>(buf.Length()));
   FragTables tables(players.size());
-  ScanScoreLines(buf, count, progress);
-  if (!progress.Cancelled()) {
-    ScanFrags(buf, players, tables, progress);
-    for (std::size_t i = 0; i < players.size(); ++i) {
-      progress.Yield();
-      (tables.team[i] == "CT" ? count.ct : count.terrorist)
-          .players.push_back({players.at(i), tables.frags[i], tables.deaths[i]});
-    }
-  }
-  progress.End();
+  RunStages(static_cast<double>(buf.Length()),
+            {[&] { ScanScoreLines(buf, count, progress); },
+             [&] {
+               ScanFrags(buf, players, tables, progress);
+               ForEachQuietStep(
+                   players.size(),
+                   [&](std::size_t i) {
+                     (tables.team[i] == "CT" ? count.ct : count.terrorist)
+                         .players.push_back({players.at(i), tables.frags[i], tables.deaths[i]});
+                   },
+                   progress);
+             }},
+            progress);
   return count;
 }
 

@@ -107,9 +107,9 @@ namespace {
 // keeps within the text.
 template <typename Verify>
 __attribute__((target("avx2"))) std::size_t PairScanAvx2(const char* base, std::size_t s, std::size_t sEnd,
-                                                          std::size_t o1, unsigned char lo1, unsigned char fold1,
-                                                          std::size_t o2, unsigned char lo2, unsigned char fold2,
-                                                          const Verify& verify, bool& found) {
+                                                         std::size_t o1, unsigned char lo1, unsigned char fold1,
+                                                         std::size_t o2, unsigned char lo2, unsigned char fold2,
+                                                         const Verify& verify, bool& found) {
   const __m256i l1 = _mm256_set1_epi8(static_cast<char>(lo1));
   const __m256i f1 = _mm256_set1_epi8(static_cast<char>(fold1));
   const __m256i l2 = _mm256_set1_epi8(static_cast<char>(lo2));
@@ -153,9 +153,7 @@ std::size_t NoCaseNeedle::FindIn(std::string_view hay, std::size_t from) const {
   std::size_t a = from + anchor_;
   const std::size_t aEnd = last + anchor_ + 1;  // one past the last anchor byte
 
-  auto verify = [&](std::size_t anchorAt) {
-    return FoldedEquals(base + anchorAt - anchor_, folded_.data(), n);
-  };
+  auto verify = [&](std::size_t anchorAt) { return FoldedEquals(base + anchorAt - anchor_, folded_.data(), n); };
 
 #if defined(QUILLET_PAIR_SEARCH)
   if (anchor2_ != anchor_ && HasAvx2()) {
@@ -219,8 +217,8 @@ namespace {
 // `to` when there is none; where the steps stopped otherwise.
 __attribute__((target("avx2"))) std::size_t AsciiRunEndAvx2(const char* base, std::size_t i, std::size_t to) {
   while (i + 32 <= to) {
-    const auto mask = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i))));
+    const auto mask =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i))));
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
     i += 32;
   }
@@ -330,7 +328,8 @@ Pos LogView::FindNoCase(const NoCaseNeedle& needle, Pos from, Pos before) const 
   }
   // The bytes that hold exactly the occurrences starting before `before`.
   const Pos held = std::min<Pos>(Length(), before - 2 + static_cast<Pos>(needle.size()));
-  const std::size_t at = needle.FindIn(text_.substr(0, static_cast<std::size_t>(held)), static_cast<std::size_t>(f - 1));
+  const std::size_t at =
+      needle.FindIn(text_.substr(0, static_cast<std::size_t>(held)), static_cast<std::size_t>(f - 1));
   return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
 }
 
@@ -366,10 +365,9 @@ __attribute__((target("avx2"))) std::size_t CharBatchAvx2(const char* base, std:
   while (i + 64 <= size) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + 32));
-    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, vc))) |
-                         static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                             _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, vc))))
-                             << 32;
+    std::uint64_t mask =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, vc))) |
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, vc)))) << 32;
     if (mask != 0 && max - n < 64) {
       // Room for fewer than a full step: the byte loop takes it from here.
       return i;
@@ -428,8 +426,8 @@ __attribute__((target("avx2"))) ByteSetTables TablesOf(const ByteSet& set) {
 // For each of 32 bytes, whether it is in the set: its low four bits pick a
 // byte of the row of its half (high bit clear or set), the next three a bit.
 __attribute__((target("avx2"))) inline std::uint32_t InSet(__m256i v, const ByteSetTables& t) {
-  const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
-                                         32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32,
+                                         64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i low = _mm256_and_si256(v, nibble);
   // pshufb gives 0 for an index with its high bit set: keep the index below 16.
@@ -442,9 +440,9 @@ __attribute__((target("avx2"))) inline std::uint32_t InSet(__m256i v, const Byte
 // The positions of `c` from `i` while i + 34 <= size whose next two bytes
 // are in the sets, 32 bytes a step, into out[n..max); stops when fewer than
 // 32 places are left. Returns where it stopped.
-__attribute__((target("avx2"))) std::size_t CharBeforeSetsAvx2(const char* base, std::size_t i, std::size_t size, char c,
-                                                                const ByteSet& next, const ByteSet& after, Pos* out,
-                                                                std::size_t& n, std::size_t max) {
+__attribute__((target("avx2"))) std::size_t CharBeforeSetsAvx2(const char* base, std::size_t i, std::size_t size,
+                                                               char c, const ByteSet& next, const ByteSet& after,
+                                                               Pos* out, std::size_t& n, std::size_t max) {
   const ByteSetTables nextT = TablesOf(next), afterT = TablesOf(after);
   const __m256i vc = _mm256_set1_epi8(c);
   while (i + 34 <= size && max - n >= 32) {
@@ -483,61 +481,73 @@ std::size_t LogView::FindCharBatch(char c, const ByteSet& next, const ByteSet& a
                    [&](std::size_t i) { return inSet(next, i + 1) && inSet(after, i + 2); });
 }
 
+namespace walk_count {
+// The bytes the walks have searched on this thread: tests read it to show
+// that a scan reads a stretch once (no header declares it).
+thread_local std::uint64_t bytesSearched = 0;
+}  // namespace walk_count
+
 namespace {
+// The memory of walks to `c`: the slot that holds it, else the slot used
+// longest ago (a free one first), emptied for it.
 template <std::size_t N, typename W>
-W& MemoFor(W (&memo)[N], char c, int lane) {
-  for (W& w : memo) {
-    if (w.c == c && w.lane == lane) return w;
+W& MemoryOf(W (&walks)[N], char c) {
+  W* oldest = &walks[0];
+  for (W& w : walks) {
+    if (w.c == c && w.from >= 1) return w;
+    if (w.used < oldest->used) oldest = &w;
   }
-  for (W& w : memo) {
-    if (w.c == 0) {
-      // A free slot, or one that remembers walks to '\0': either way it
-      // starts afresh, so no other character inherits its stops.
-      w = W{};
-      w.c = c;
-      w.lane = lane;
-      return w;
-    }
-  }
-  memo[0] = W{};
-  memo[0].c = c;
-  memo[0].lane = lane;
-  return memo[0];
+  *oldest = W{};
+  oldest->c = c;
+  return *oldest;
 }
 }  // namespace
 
-Pos LogView::WalkBackTo(char c, Pos from, int lane) const {
+Pos LogView::WalkBackTo(char c, Pos from) const {
   const Pos p = std::min<Pos>(from, Length());
   Pos result = 0;
   if (p >= 1) {
-    Walk& memo = MemoFor(back_, c, lane);
-    // Only the stretch after the remembered start is new; before it the
-    // answer is the remembered one.
-    Pos floor = 0;
-    if (memo.from >= 1 && memo.from <= p) floor = memo.from;
-    const void* hit = memrchr(text_.data() + floor, c, static_cast<std::size_t>(p - floor));
-    if (hit != nullptr) {
-      result = static_cast<Pos>(static_cast<const char*>(hit) - text_.data()) + 1;
-    } else if (floor >= 1) {
-      result = memo.result;
+    Walk& w = MemoryOf(back_, c);
+    if (w.from < p || w.result > p) {
+      // Not answered by the last walk: only the stretch above its start is
+      // read when it started below p, and below that its answer holds.
+      const Pos floor = w.from >= 1 && w.from < p ? w.from : 0;
+      walk_count::bytesSearched += static_cast<std::uint64_t>(p - floor);
+      const void* hit = memrchr(text_.data() + floor, c, static_cast<std::size_t>(p - floor));
+      w.result = hit != nullptr ? static_cast<Pos>(static_cast<const char*>(hit) - text_.data()) + 1
+                 : floor >= 1   ? w.result
+                                : 0;
+      w.from = p;
     }
-    memo.from = p;
-    memo.result = result;
+    w.used = ++walkClock_;
+    result = w.result;
   }
   if (from > fenceLast_ || result < fenceFirst_) leftFence_ = true;
   return result;
 }
 
-Pos LogView::WalkForwardTo(char c, Pos from, int lane) const {
+Pos LogView::WalkForwardTo(char c, Pos from) const {
   const Pos f = std::max<Pos>(from, 1);
-  Walk& memo = MemoFor(forward_, c, lane);
-  if (!(memo.from >= 1 && memo.from <= f && f <= memo.result)) {
-    const Pos hit = FindChar(c, f);
-    memo.from = f;
-    memo.result = hit == 0 ? Length() + 1 : hit;
+  const Pos end = Length() + 1;
+  Pos result = end;
+  if (f <= Length()) {
+    Walk& w = MemoryOf(forward_, c);
+    if (w.from > f || w.result < f) {
+      // The mirror of WalkBackTo: a last walk that started above f bounds
+      // the search, and beyond its start its answer holds.
+      const Pos ceiling = w.from > f ? w.from : end;
+      walk_count::bytesSearched += static_cast<std::uint64_t>(ceiling - f);
+      const void* hit = std::memchr(text_.data() + (f - 1), c, static_cast<std::size_t>(ceiling - f));
+      w.result = hit != nullptr  ? static_cast<Pos>(static_cast<const char*>(hit) - text_.data()) + 1
+                 : ceiling < end ? w.result
+                                 : end;
+      w.from = f;
+    }
+    w.used = ++walkClock_;
+    result = w.result;
   }
-  if (from < fenceFirst_ || memo.result > fenceLast_) leftFence_ = true;
-  return memo.result;
+  if (from < fenceFirst_ || result > fenceLast_) leftFence_ = true;
+  return result;
 }
 
 std::string NumberText(std::int64_t n) { return std::to_string(n); }

@@ -44,8 +44,8 @@ class NoCaseNeedle {
   std::size_t FindIn(std::string_view hay, std::size_t from) const;
 
  private:
-  std::string text_;     // the needle as given
-  std::string folded_;   // the needle with ASCII letters in lower case
+  std::string text_;        // the needle as given
+  std::string folded_;      // the needle with ASCII letters in lower case
   std::size_t anchor_ = 0;  // the byte searched for first: the rarest one
   // The anchor byte folded, and 0x20 if it is a letter: a letter's capital
   // differs from it only in that bit, so a byte c matches when (c | fold_) == lo_.
@@ -122,9 +122,7 @@ class LogView {
   HitRange Whole() const { return {1, Length() + 1}; }
 
   // The character at `pos`, or '\0' outside 1..Length().
-  char At(Pos pos) const {
-    return (pos >= 1 && pos <= Length()) ? text_[static_cast<std::size_t>(pos - 1)] : '\0';
-  }
+  char At(Pos pos) const { return (pos >= 1 && pos <= Length()) ? text_[static_cast<std::size_t>(pos - 1)] : '\0'; }
 
   // `count` characters from `start`, clipped to the buffer.
   std::string_view Mid(Pos start, Pos count) const;
@@ -155,14 +153,14 @@ class LogView {
   // The walks of the token and quote rules. Backward: the last `c` at or before
   // `from` (from beyond the end starts at the last character), 0 when none.
   // Forward: the first `c` at or after `from`, Length() + 1 when none.
-  // A scan walks from hits that move forward through the buffer; the view
-  // remembers its last walk for each character so that a walk never reads the
-  // same stretch twice: a buffer with no "<" or quote for megabytes costs one
-  // pass, not one pass per hit.
-  // Callers that walk from several sequences of starts at once (the speaker's
-  // token and the target's, say) give each sequence its own `lane`, 0 to 7.
-  Pos WalkBackTo(char c, Pos from, int lane = 0) const;
-  Pos WalkForwardTo(char c, Pos from, int lane = 0) const;
+  // The view remembers its last walk to each character, a fact about the
+  // buffer ("no `c` between the start and the answer"): a walk that starts
+  // within it is answered at once, one that starts beyond it reads only up to
+  // it. Scans that walk from hits moving through the buffer, in one sequence
+  // or in interleaved ones (the speaker's token and the target's), read a
+  // stretch with no "<" or quote once, not once per hit.
+  Pos WalkBackTo(char c, Pos from) const;
+  Pos WalkForwardTo(char c, Pos from) const;
   // The fence: from here on a walk that starts outside first..last, or whose
   // answer lies outside it (none found in it), is noted. The whole buffer
   // by default, so that a walk that runs off either end is noted. Over lines
@@ -175,18 +173,23 @@ class LogView {
   bool LeftFence() const { return leftFence_; }
 
  private:
+  // The last walk to `c`. Backward: no `c` in (result, from], and result is 0
+  // or a `c`. Forward: no `c` in [from, result), and result is a `c` or
+  // Length() + 1. A slot whose `from` is below 1 is free.
   struct Walk {
     char c = 0;
-    int lane = 0;
-    Pos from = -1;    // the start of the remembered walk
-    Pos result = -1;  // where it stopped
+    Pos from = -1;
+    Pos result = -1;
+    std::uint64_t used = 0;  // the walk clock when it last answered
   };
+  static constexpr int kWalks = 4;  // characters remembered per direction
   std::string_view text_;
   const std::vector<KnownHits>* known_ = nullptr;
   mutable const KnownHits* cursorList_ = nullptr;  // the list of the last look-up
   mutable std::size_t cursor_ = 0;                 // and its answer's index there
-  mutable Walk back_[24];
-  mutable Walk forward_[24];
+  mutable Walk back_[kWalks];
+  mutable Walk forward_[kWalks];
+  mutable std::uint64_t walkClock_ = 0;
   Pos fenceFirst_ = 1;
   Pos fenceLast_ = 0;
   mutable bool leftFence_ = false;

@@ -38,15 +38,15 @@ TokenParts SplitTokenText(std::string_view token) {
   return PartsFromTags(token, at);
 }
 
-TokenParts TokenAt(const LogView& buf, Pos closeQuote, int lane) {
-  const Pos open = buf.WalkBackTo('"', closeQuote - 1, lane);
+TokenParts TokenAt(const LogView& buf, Pos closeQuote) {
+  const Pos open = buf.WalkBackTo('"', closeQuote - 1);
   const Pos first = open + 1;
   const std::string_view token = buf.Range(first, closeQuote - 1);
   // The three "<" are found with remembered walks, so that a long stretch
   // without quotes is read once per scan, not once per hit.
   Pos at = closeQuote;
   for (int field = 0; field < 3; ++field) {
-    at = at - 1 < first ? 0 : buf.WalkBackTo('<', at - 1, lane + field);
+    at = at - 1 < first ? 0 : buf.WalkBackTo('<', at - 1);
     if (at < first) return PartsWithoutFields(token);
   }
   return PartsFromTags(token, static_cast<std::size_t>(at - first));
@@ -67,8 +67,8 @@ std::string_view TeamOfToken(std::string_view token) {
   return "";
 }
 
-QuotedText UpToQuote(const LogView& buf, Pos start, int lane) {
-  const Pos quote = buf.WalkForwardTo('"', start, lane);
+QuotedText UpToQuote(const LogView& buf, Pos start) {
+  const Pos quote = buf.WalkForwardTo('"', start);
   return {buf.Range(start, quote - 1), quote};
 }
 

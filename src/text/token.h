@@ -17,9 +17,9 @@
 namespace quillet {
 
 struct TokenParts {
-  std::string_view name;     // the player's name
+  std::string_view name;         // the player's name
   std::string_view userIdField;  // the text after the user id's "<" up to the next ">"
-  bool hasFields = false;    // the token holds at least three "<"
+  bool hasFields = false;        // the token holds at least three "<"
 };
 
 // Splits the text of a token (without its quotes).
@@ -27,10 +27,8 @@ TokenParts SplitTokenText(std::string_view token);
 
 // The token whose closing double quote is at `closeQuote` in the buffer: its
 // opening quote is the nearest one before (position 0 when none), its text the
-// characters between. `lane` picks the walk memory (see LogView::WalkBackTo);
-// it uses lanes `lane` to `lane` + 2, so callers that split two tokens per hit
-// give them lanes 0 and 4.
-TokenParts TokenAt(const LogView& buf, Pos closeQuote, int lane = 0);
+// characters between.
+TokenParts TokenAt(const LogView& buf, Pos closeQuote);
 
 // The player finder's name rule, read from the front of a line's name text:
 // the name runs up to the first "<" that a digit follows (the user id's "<";
@@ -46,12 +44,12 @@ inline constexpr std::string_view kConsoleTail = "<0><><>";
 
 // The text from `start` up to the next double quote, and where that quote
 // stands: Length() + 1 when there is none, the text then running to the
-// buffer's end. `lane` as for the walks.
+// buffer's end.
 struct QuotedText {
   std::string_view text;
   Pos quote = 0;
 };
-QuotedText UpToQuote(const LogView& buf, Pos start, int lane = 0);
+QuotedText UpToQuote(const LogView& buf, Pos start);
 
 // True when every character is a digit 0-9 (true for the empty text).
 bool IsAllDigits(std::string_view text);

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/list_model.h"
 #include "app/log_browser.h"
@@ -239,7 +239,7 @@ class DesktopMainTest : public QObject {
     QSignalSpy vars(&w, &MainWindow::serverVarsRequested);
     QSignalSpy scores(&w, &MainWindow::scoresTableRequested);
     QSignalSpy player(&w, &MainWindow::playerActivated);
-    w.state().players.Add("Bob");  // a player the flag keeps out of reach
+    w.state().Players().Add("Bob");  // a player the flag keeps out of reach
     w.RefreshFromState();
     for (const char* name : {"saveButton", "decodeChatButton", "amxChatButton", "serverVarsButton",
                              "playerEventsButton", "adminEventsButton", "scoresTableButton", "blankButton"}) {
@@ -293,7 +293,8 @@ class DesktopMainTest : public QObject {
     w.show();
     OpenThroughBrowser(w, QStringLiteral("game.log"));
     QListView* list2 = List(w, "playersList");
-    for (int i = 0; i < selected.size(); ++i) ClickRow(list2, selected[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    for (int i = 0; i < selected.size(); ++i)
+      ClickRow(list2, selected[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
     if (ticked) Find<QCheckBox>(&w, kFilterBoxes[ticked - 1])->setChecked(true);
     if (ticked == 1) Find<QCheckBox>(&w, "serverCheck")->setChecked(true);
     Find<QLineEdit>(&w, "findWordEdit")->setText(word);

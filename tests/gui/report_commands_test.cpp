@@ -1,6 +1,8 @@
 // The report windows reached from the main window with the mouse: each command
 // from its button or double click, what its window shows, which window "Close"
 // enables, cancelling a report, and the windows against quillet-cli.
+#include "app/report_commands.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,14 +15,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/report_detail.h"
 #include "app/progress_dialog.h"
-#include "app/report_commands.h"
+#include "app/report_detail.h"
 #include "app/report_player_info.h"
 #include "app/report_window.h"
 #include "report_test_util.h"
@@ -216,8 +216,8 @@ class ReportCommandsTest : public QObject {
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first().row(), 3);
     QCOMPARE(list2->currentIndex().row(), 3);
-    QVERIFY(main_->state().players.IsSelected(3));
-    QVERIFY(!main_->state().players.IsSelected(2));
+    QVERIFY(main_->state().Players().IsSelected(3));
+    QVERIFY(!main_->state().Players().IsSelected(2));
     PressClose(form6);
     QVERIFY(form6.isNull());
     QVERIFY(main_->isEnabled());
@@ -225,7 +225,7 @@ class ReportCommandsTest : public QObject {
   }
 
   void playerListDoubleClickNeedsAValidLog() {
-    main_->state().players.Add("Alpha");
+    main_->state().Players().Add("Alpha");
     main_->RefreshFromState();
     DoubleClickRow(Child<QListView>(main_, "playersList"), 0);
     QVERIFY(!Shown("playerInfoWindow"));
