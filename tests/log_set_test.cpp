@@ -133,31 +133,34 @@ TEST(LogSet, FilesReadIntoPlacesAgreeWithScansOverTheBuffer) {
   const std::size_t second = plan.files[1].offset;
   const std::vector<ByteStretch> stretches = {
       {}, {0, joined.size()}, {0, second + 5000}, {second - 1, joined.size()}, {7001, 2 * second + 300}, {9, 9}};
-  for (const ByteStretch& keep : stretches) {
-    SCOPED_TRACE(std::to_string(keep.from) + ".." + std::to_string(keep.to));
-    const std::string kept = joined.substr(keep.from, std::min(keep.to, joined.size()) - keep.from);
-    PlayerFinderScan finder, finderAlone;
-    PhraseScan says("say"), saysAlone("say");
-    TimeOrderScan order, orderAlone;
-    ReadOptions options;
-    options.partBytes = 4096;  // parts within the files
-    options.maxThreads = 3;
-    options.scans = {&finder, &says};
-    options.wholeScans = {&order};
-    options.keep = keep;
-    std::string out;
-    const FileResult read = ReadFilesInto(plan.Places(), plan.length, out, options);
-    ASSERT_TRUE(read.ok);
-    ASSERT_TRUE(read.scanned);
-    EXPECT_EQ(out, kept);
-    RunScans(LogView(kept), {&finderAlone, &saysAlone}, 1);
-    orderAlone.Run(LogView(joined), 1);
-    EXPECT_EQ(finder.TakePlayers().items(), finderAlone.TakePlayers().items());
-    EXPECT_EQ(says.TakeHits()->at, saysAlone.TakeHits()->at);
-    EXPECT_EQ(order.Span().inOrder, orderAlone.Span().inOrder);
-    EXPECT_EQ(order.Span().first, orderAlone.Span().first);
-    EXPECT_EQ(order.Span().last, orderAlone.Span().last);
-  }
+  // Kept, or read through the scans alone, the pages moved on from part to part.
+  for (const bool keepNothing : {false, true})
+    for (const ByteStretch& keep : stretches) {
+      SCOPED_TRACE(std::to_string(keep.from) + ".." + std::to_string(keep.to) + (keepNothing ? " kept nothing" : ""));
+      const std::string kept = joined.substr(keep.from, std::min(keep.to, joined.size()) - keep.from);
+      PlayerFinderScan finder, finderAlone;
+      PhraseScan says("say"), saysAlone("say");
+      TimeOrderScan order, orderAlone;
+      ReadOptions options;
+      options.partBytes = keepNothing ? 16384 : 4096;  // parts within the files
+      options.maxThreads = 3;
+      options.scans = {&finder, &says};
+      options.wholeScans = {&order};
+      options.keep = keep;
+      std::string out;
+      const FileResult read = keepNothing ? ScanFiles(plan.Places(), plan.length, options)
+                                          : ReadFilesInto(plan.Places(), plan.length, out, options);
+      ASSERT_TRUE(read.ok);
+      ASSERT_TRUE(read.scanned);
+      EXPECT_EQ(out, keepNothing ? "" : kept);
+      RunScans(LogView(kept), {&finderAlone, &saysAlone}, 1);
+      orderAlone.Run(LogView(joined), 1);
+      EXPECT_EQ(finder.TakePlayers().items(), finderAlone.TakePlayers().items());
+      EXPECT_EQ(says.TakeHits()->at, saysAlone.TakeHits()->at);
+      EXPECT_EQ(order.Span().inOrder, orderAlone.Span().inOrder);
+      EXPECT_EQ(order.Span().first, orderAlone.Span().first);
+      EXPECT_EQ(order.Span().last, orderAlone.Span().last);
+    }
   // The window's ends found over the files are those found over the buffer.
   for (const TimeWindow window :
        {TimeWindow{}, TimeWindow{MakeLogTime(2008, 1, 1, 0, 0, 0), MakeLogTime(2008, 12, 31, 0, 0, 0)},

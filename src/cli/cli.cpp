@@ -280,6 +280,8 @@ int LoadBuilt(const LogChoice& logs, const LogPaths& paths, LoadedLog& log, Io i
   if (paths.singleFile && !scans.keepLog) {
     std::string head;
     read = ScanWholeFile(paths.files[0], options, 0, head);
+  } else if (!scans.keepLog) {
+    read = ScanFiles(plan.Places(), plan.length, options);
   } else {
     read = ReadFilesInto(plan.Places(), plan.length, log.log.BytesToFill(), options);
   }
@@ -374,7 +376,7 @@ int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_vi
     io.Stage("scanning " + logs.Name());
     return RunHitScan(log.View(), scan);
   };
-  if (IsOneFileRead(logs)) {
+  {
     PhraseLinesScan copies(phrase);
     ReadScans through = scans;
     through.more.push_back(&copies);

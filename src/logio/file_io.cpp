@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,11 @@ void Prefault(char* dst, std::size_t from, std::size_t to) {
 // earlier chunk of the part that every scan is done with, instead of fresh
 // ones. A part's first chunk stays: it holds the bytes the part before reads
 // (and the log's first `headBytes`).
+//
+// Several files: a part's whole pages take over the pages of earlier parts
+// that every scan is done with, from a pool that every thread shares; each
+// stretch in the pool was put in place by one move, or is fresh, so that it
+// lies in one mapping of the kernel's.
 struct Reuse {
   bool on = false;
   std::size_t headBytes = 0;
@@ -118,6 +124,25 @@ struct Reuse {
   // have unmapped it already, and another mapping may have taken its place:
   // the part stops there and the range is left alone.
   std::vector<std::pair<std::size_t, std::size_t>> lost;
+
+  // Up to `most` bytes of pages from the pool: where they are, and how many ({0, 0}: none).
+  std::pair<std::size_t, std::size_t> Take(std::size_t most) {
+    const std::lock_guard lock(poolLock_);
+    if (pool_.empty()) return {0, 0};
+    auto& [at, n] = pool_.back();
+    const std::pair<std::size_t, std::size_t> taken{at, std::min(most, n)};
+    at += taken.second;
+    n -= taken.second;
+    if (n == 0) pool_.pop_back();
+    return taken;
+  }
+  void Give(std::size_t at, std::size_t n) {
+    const std::lock_guard lock(poolLock_);
+    pool_.emplace_back(at, n);
+  }
+
+  std::mutex poolLock_;
+  std::vector<std::pair<std::size_t, std::size_t>> pool_;
 };
 
 // Moves the pages under dst[from, from + n) to dst[to, to + n), a stretch of
@@ -288,11 +313,31 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
     std::size_t source = firstChunks;
     std::size_t done = from;
     std::size_t ready = from;
+    // Several files: the part's whole pages, as far as the pool has pages,
+    // come from it; the stretches put in place, each one mapping.
+    const bool pooled = reuse.on && pieces.size() > 1;
+    std::vector<std::pair<std::size_t, std::size_t>> placed;
+    if (pooled) {
+      std::size_t at = PageUp(from);
+      const std::size_t last = std::max(at, to / kPage * kPage);
+      while (at < last) {
+        const auto [src, n] = reuse.Take(last - at);
+        if (n == 0) break;
+        if (!MovePages(dst, src, at, n)) {
+          reuse.lost[k] = {at, n};
+          return;  // short: the files are read again
+        }
+        placed.emplace_back(at, n);
+        at += n;
+      }
+      if (at < last) placed.emplace_back(at, last - at);
+      ready = at;
+    }
     for (std::size_t at = from; at < to; at += kStep) {
       const std::size_t end = std::min(to, at + kStep);
       if (end > ready) {
         const std::size_t src = from + source * chunk;
-        if (reuse.on && (at - from) % chunk == 0 && src + chunk <= done) {
+        if (reuse.on && !pooled && (at - from) % chunk == 0 && src + chunk <= done) {
           const std::size_t n = std::min(PageUp(to), at + chunk) - at;
           if (!MovePages(dst, src, at, n)) {
             reuse.lost[k] = {at, n};
@@ -301,7 +346,7 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
           ++source;
           ready = at + n;
         } else {
-          Prefault(dst, at, end);
+          Prefault(dst, std::max(at, ready), end);
         }
       }
       const long long r = ReadSpan(fd, dst, at, end, at - piece.at);
@@ -331,6 +376,15 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
           }
         }
         done = std::max(done, keep);
+      }
+    }
+    // The pages the scans are done with go to the pool, but for the part's
+    // first bytes, which the part before reads.
+    if (pooled) {
+      const std::size_t low = PageUp(from + static_cast<std::size_t>(reach)), high = std::min(done, to) / kPage * kPage;
+      for (const auto& [at, n] : placed) {
+        const std::size_t a = std::max(at, low), b = std::min(at + n, high);
+        if (a < b) reuse.Give(a, b - a);
       }
     }
     // A file opened by its path must not have grown since it was planned.
@@ -363,6 +417,31 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
   }
   scanned = true;
   return pieces.size() == 1 ? have : size;
+}
+
+// Gives the mapping of `room` bytes at dst back but for where a move failed.
+void GiveBack(char* dst, std::size_t room, const Reuse& reuse) {
+  std::vector<std::pair<std::size_t, std::size_t>> lost;
+  for (const auto& range : reuse.lost) {
+    if (range.second != 0) lost.push_back(range);
+  }
+  std::sort(lost.begin(), lost.end());
+  std::size_t from = 0;
+  for (const auto& [at, n] : lost) {
+    if (at > from) ::munmap(dst + from, at - from);
+    from = at + n;
+  }
+  if (room > from) ::munmap(dst + from, room - from);
+}
+
+// A byte between two files (of a buffer of `length` bytes at dst) is a line feed.
+void SetLineFeedsBetween(const std::vector<FilePlace>& files, std::size_t length, char* dst) {
+  std::size_t at = 0;
+  for (const FilePlace& file : files) {
+    std::memset(dst + at, '\n', file.at - at);
+    at = file.at + file.size;
+  }
+  std::memset(dst + at, '\n', length - at);
 }
 
 // Whether the read keeps a stretch of the bytes rather than all of them.
@@ -460,13 +539,7 @@ FileResult ReadFilesInto(const std::vector<FilePlace>& files, std::size_t length
   int err = 0;
   bool scanned = false;
   const auto read = [&](char* dst) {
-    // A byte between two files is a line feed.
-    std::size_t at = 0;
-    for (const FilePlace& file : files) {
-      std::memset(dst + at, '\n', file.at - at);
-      at = file.at + file.size;
-    }
-    std::memset(dst + at, '\n', length - at);
+    SetLineFeedsBetween(files, length, dst);
     try {
       Reuse none;
       ReadPrefix(pieces, dst, length, options, none, err, scanned);
@@ -526,7 +599,9 @@ FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, st
   int err = 0;
   bool scanned = false;
   std::size_t have = 0;
-  Reuse reuse{CanMovePages(), headBytes, {}};
+  Reuse reuse;
+  reuse.on = CanMovePages();
+  reuse.headBytes = headBytes;
   try {
     have = ReadPrefix({{fd, nullptr, 0, size}}, dst, size, options, reuse, err, scanned);
   } catch (const std::exception&) {
@@ -554,18 +629,37 @@ FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, st
       err = ENOMEM;
     }
   }
-  // The mapping is given back but for where a move failed.
-  std::vector<std::pair<std::size_t, std::size_t>> lost;
-  for (const auto& range : reuse.lost) {
-    if (range.second != 0) lost.push_back(range);
+  GiveBack(dst, room, reuse);
+  if (err != 0) return {false, Reason(err)};
+  return {true, {}, scanned};
+}
+
+FileResult ScanFiles(const std::vector<FilePlace>& files, std::size_t length, const ReadOptions& options) {
+  const std::size_t room = PageUp(std::max<std::size_t>(length, 1));
+  void* const mapped =
+      ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) return {false, Reason(errno)};
+  char* const dst = static_cast<char*>(mapped);
+  std::vector<Piece> pieces;
+  pieces.reserve(files.size());
+  for (const FilePlace& file : files) pieces.push_back({-1, &file.path, file.at, file.size});
+  SetLineFeedsBetween(files, length, dst);
+  int err = 0;
+  bool scanned = false;
+  Reuse reuse;
+  reuse.on = CanMovePages();
+  try {
+    ReadPrefix(pieces, dst, length, options, reuse, err, scanned);
+    if (err == 0 && scanned) {
+      const std::size_t from = std::min(options.keep.from, length),
+                        to = std::max(from, std::min(options.keep.to, length));
+      for (PartScan* scan : options.wholeScans) scan->Finish(LogView(std::string_view(dst, length)));
+      for (PartScan* scan : options.scans) scan->Finish(LogView(std::string_view(dst + from, to - from)));
+    }
+  } catch (const std::exception&) {
+    err = ENOMEM;
   }
-  std::sort(lost.begin(), lost.end());
-  std::size_t from = 0;
-  for (const auto& [at, n] : lost) {
-    if (at > from) ::munmap(dst + from, at - from);
-    from = at + n;
-  }
-  if (room > from) ::munmap(dst + from, room - from);
+  GiveBack(dst, room, reuse);
   if (err != 0) return {false, Reason(err)};
   return {true, {}, scanned};
 }

@@ -79,6 +79,11 @@ struct FilePlace {
 FileResult ReadFilesInto(const std::vector<FilePlace>& files, std::size_t length, std::string& out,
                          const ReadOptions& options);
 
+// Reads the files through the scans as ReadFilesInto does and ends them
+// (Finish), but keeps nothing: the pages of bytes that every scan has let go
+// of are taken over by later parts, as ScanWholeFile does.
+FileResult ScanFiles(const std::vector<FilePlace>& files, std::size_t length, const ReadOptions& options);
+
 // Reads the regular file at `path` whole through `options.scans`, as
 // ReadWholeFile does, and ends them (Finish), but keeps only the file's first
 // `headBytes` bytes, in `head`: a few steps of the read take over the pages
