@@ -107,6 +107,11 @@ void Prefault(char* dst, std::size_t from, std::size_t to) {
 #define MREMAP_DONTUNMAP 4  // Linux 5.7
 #endif
 
+// The fewest bytes of pages worth a move, and the most moves into a part of
+// several files.
+constexpr std::size_t kSmallestMove = std::size_t{64} << 10;
+constexpr int kMostMoves = 4;
+
 // When nothing but what the scans find is kept: dst is our own page-aligned
 // mapping, and a part's chunk of a few steps takes over the pages of an
 // earlier chunk of the part that every scan is done with, instead of fresh
@@ -125,15 +130,21 @@ struct Reuse {
   // the part stops there and the range is left alone.
   std::vector<std::pair<std::size_t, std::size_t>> lost;
 
-  // Up to `most` bytes of pages from the pool: where they are, and how many ({0, 0}: none).
+  // Up to `most` bytes of pages from the pool, from a stretch that holds
+  // them all if there is one, else from the biggest: where they are, and how
+  // many ({0, 0}: none). What is left of a stretch too small to move is
+  // dropped from the pool.
   std::pair<std::size_t, std::size_t> Take(std::size_t most) {
     const std::lock_guard lock(poolLock_);
     if (pool_.empty()) return {0, 0};
-    auto& [at, n] = pool_.back();
-    const std::pair<std::size_t, std::size_t> taken{at, std::min(most, n)};
-    at += taken.second;
-    n -= taken.second;
-    if (n == 0) pool_.pop_back();
+    auto best = pool_.begin();
+    for (auto it = pool_.begin(); it != pool_.end(); ++it) {
+      if (best->second < most ? it->second > best->second : it->second >= most && it->second < best->second) best = it;
+    }
+    const std::pair<std::size_t, std::size_t> taken{best->first, std::min(most, best->second)};
+    best->first += taken.second;
+    best->second -= taken.second;
+    if (best->second < kSmallestMove) pool_.erase(best);
     return taken;
   }
   void Give(std::size_t at, std::size_t n) {
@@ -318,9 +329,11 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
     const bool pooled = reuse.on && pieces.size() > 1;
     std::vector<std::pair<std::size_t, std::size_t>> placed;
     if (pooled) {
+      // A few moves a part: each move splits the kernel's mappings, whose
+      // number is bounded.
       std::size_t at = PageUp(from);
       const std::size_t last = std::max(at, to / kPage * kPage);
-      while (at < last) {
+      for (int moves = 0; moves < kMostMoves && at < last; ++moves) {
         const auto [src, n] = reuse.Take(last - at);
         if (n == 0) break;
         if (!MovePages(dst, src, at, n)) {
@@ -383,8 +396,9 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
     if (pooled) {
       const std::size_t low = PageUp(from + static_cast<std::size_t>(reach)), high = std::min(done, to) / kPage * kPage;
       for (const auto& [at, n] : placed) {
+        // Small stretches are left where they are.
         const std::size_t a = std::max(at, low), b = std::min(at + n, high);
-        if (a < b) reuse.Give(a, b - a);
+        if (a + kSmallestMove <= b) reuse.Give(a, b - a);
       }
     }
     // A file opened by its path must not have grown since it was planned.
@@ -392,18 +406,7 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
     if (own.fd >= 0 && to == piece.at + piece.size && ReadSpan(fd, &more, 0, 1, piece.size) != 0) return;
     whole[k] = 1;
   };
-  if (!options.carryOn) {
-    RunSideBySide(parts, readPart, threads);
-  } else {
-    // Batches of parts, the caller asked between two whether to carry on.
-    constexpr std::size_t kBatchBytes = std::size_t{64} << 20;
-    for (std::size_t first = 0, last = 0; first < parts; first = last) {
-      while (last < parts && (last == first || spans[last].to - spans[first].from <= kBatchBytes)) ++last;
-      RunSideBySide(
-          last - first, [&](std::size_t k) { readPart(first + k); }, threads);
-      if (!options.carryOn(spans[last - 1].to)) break;
-    }
-  }
+  RunSideBySide(parts, readPart, threads);
 
   std::size_t have = 0;
   scanned = false;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,9 +54,6 @@ struct ReadOptions {
   std::vector<PartScan*> scans;
   std::vector<PartScan*> wholeScans = {};
   ByteStretch keep = {};
-  // When set, the parts are read in batches of some tens of megabytes, and
-  // asked between two, with the bytes read so far, whether to go on.
-  std::function<bool(std::size_t)> carryOn = {};
 };
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append, const ReadOptions& options);
 
@@ -74,8 +70,8 @@ struct FilePlace {
 // every byte that no file covers is a line feed. When every part came in
 // whole (`scanned`), the scans are ended (Finish) and the buffer, or the
 // stretch `options.keep` of it, goes to `out`. `scanned` is false when a file
-// could not be opened or read whole, had another size than its place says, or
-// the read was stopped (`carryOn`): the caller reads the files another way.
+// could not be opened or read whole, or had another size than its place
+// says: the caller reads the files another way.
 FileResult ReadFilesInto(const std::vector<FilePlace>& files, std::size_t length, std::string& out,
                          const ReadOptions& options);
 

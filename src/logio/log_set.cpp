@@ -76,8 +76,9 @@ LogSetPlace LogSetPlaceOf(const LogHeader& header, std::string_view path) {
 namespace {
 
 // A file's first bytes hold its header line: the check looks no further
-// unless they hold no "Log file started" at all.
-constexpr std::size_t kHeadBytes = 65536;
+// unless they hold no "Log file started" at all. The first few kilobytes
+// are read, then more when the phrase is not among them.
+constexpr std::size_t kHeadBytes[] = {4096, 65536};
 
 struct PlannedFile {
   FileResult read;
@@ -87,17 +88,18 @@ struct PlannedFile {
 };
 
 PlannedFile PlanFile(const std::string& path) {
-  PlannedFile file;
-  file.read = ReadFileEnds(path, kHeadBytes, file.ends);
-  if (!file.read.ok) return file;
-  const LogView head(file.ends.head);
-  file.header = ReadLogHeader(head);
-  // Not a log by its first bytes: certain when they are the whole file, or
-  // hold the phrase (its first place is too early); else the phrase may
-  // stand further on.
   static const NoCaseNeedle kStarted(kLogStartedPhrase);
-  if (!file.header.valid && file.ends.size > file.ends.head.size() && head.FindNoCase(kStarted, 1) == 0) {
-    file.known = false;
+  PlannedFile file;
+  for (const std::size_t headBytes : kHeadBytes) {
+    file.read = ReadFileEnds(path, headBytes, file.ends);
+    if (!file.read.ok) return file;
+    const LogView head(file.ends.head);
+    file.header = ReadLogHeader(head);
+    // Not a log by its first bytes: certain when they are the whole file, or
+    // hold the phrase (its first place is too early); else the phrase may
+    // stand further on.
+    file.known = file.header.valid || file.ends.size == file.ends.head.size() || head.FindNoCase(kStarted, 1) != 0;
+    if (file.known) break;
   }
   file.ends.head = {};
   return file;
@@ -217,24 +219,13 @@ std::optional<ByteStretch> PlannedWindowInOrder(const LogSetPlan& plan, const Ti
 }
 
 LogSet ReadLogSet(const LogPaths& paths, Progress& progress) {
-  if (paths.singleFile) return ReadLogSetOneByOne(paths, progress);
+  // A read that shows its progress goes file by file, and may be cancelled
+  // between two.
+  if (paths.singleFile || &progress != &NoProgress()) return ReadLogSetOneByOne(paths, progress);
   const LogSetPlan plan = PlanLogSet(paths);
   if (plan.known) {
-    double total = 0;
-    for (const std::string& path : paths.files) total += static_cast<double>(std::max(0LL, FileSizeOf(path)));
-    progress.Begin(total);
-    bool cancelled = false;
-    ReadOptions options;
-    options.carryOn = [&](std::size_t done) {
-      progress.Show("Reading log ", static_cast<std::int64_t>(done));
-      progress.Yield();
-      cancelled = progress.Cancelled();
-      return !cancelled;
-    };
     LogSet set;
-    const FileResult read = ReadFilesInto(plan.Places(), plan.length, set.buffer, options);
-    progress.End();
-    if (cancelled) return CancelledSet();
+    const FileResult read = ReadFilesInto(plan.Places(), plan.length, set.buffer, ReadOptions{});
     if (read.ok && read.scanned) {
       set.header = plan.header;
       set.files = plan.files;
@@ -242,7 +233,7 @@ LogSet ReadLogSet(const LogPaths& paths, Progress& progress) {
       return set;
     }
   }
-  return ReadLogSetOneByOne(paths, progress);
+  return ReadLogSetOneByOne(paths);
 }
 
 LogSet ReadLogSetOneByOne(const LogPaths& paths, Progress& progress) {

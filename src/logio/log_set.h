@@ -99,9 +99,10 @@ std::optional<ByteStretch> PlannedWindowInOrder(const LogSetPlan& plan, const Ti
 //   ordered by their LogSetPlace and joined, with one line
 //   feed after a file whose last byte is not a line feed (never after the last).
 // Several files are planned (PlanLogSet) and read side by side into their
-// places, under `progress` ("Reading log " and the bytes read so far), which
-// may cancel between two batches of some tens of megabytes. A set whose files
-// change meanwhile is read one file after another instead.
+// places; a set whose files change meanwhile is read one file after another
+// instead. Under a `progress` that is shown ("Reading log " and the bytes
+// read so far), they are read one after another, and it may cancel between
+// two files.
 LogSet ReadLogSet(const LogPaths& paths, Progress& progress = NoProgress());
 // The same, the files read one after another into one buffer (cancelled
 // between two files): the way a set is read when its plan does not hold.
