@@ -221,6 +221,8 @@ struct Piece {
 struct PartSpan {
   std::size_t piece = 0;
   std::size_t from = 0, to = 0, scanTo = 0;
+  std::size_t readFrom = 0;  // where its read starts: `from`, or the byte after it
+  bool endsPiece = false;    // the part reads up to its file's end
 };
 
 // The parts of a read of `size` bytes. One file: a few parts for each thread,
@@ -244,7 +246,12 @@ std::vector<PartSpan> CutIntoParts(const std::vector<Piece>& pieces, std::size_t
       }
     }
   }
-  for (std::size_t k = 0; k < spans.size(); ++k) spans[k].scanTo = k + 1 < spans.size() ? spans[k + 1].from : size;
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    PartSpan& span = spans[k];
+    span.scanTo = k + 1 < spans.size() ? spans[k + 1].from : size;
+    span.readFrom = span.from;
+    span.endsPiece = span.to == pieces[span.piece].at + pieces[span.piece].size;
+  }
   return spans;
 }
 
@@ -259,12 +266,36 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
   // The threads take the parts in turn: one that the system slows down takes fewer.
   const std::size_t threadsWanted = options.maxThreads != 0 ? options.maxThreads : ProcessorsToUse();
   const std::size_t smallest = std::max<std::size_t>(options.partBytes, 4096);
-  const std::vector<PartSpan> spans = CutIntoParts(pieces, size, threadsWanted, smallest);
+  std::vector<PartSpan> spans = CutIntoParts(pieces, size, threadsWanted, smallest);
   const std::size_t parts = spans.size();
   const std::size_t threads = std::min(threadsWanted, parts);
 
   // The stretch the scans see as their buffer, and each part's share of it.
   const std::size_t keepFrom = std::min(options.keep.from, size), keepTo = std::min(options.keep.to, size);
+  // A stretch that starts with the line feed before a file (a window from a
+  // file's first line) starts with that file's first part: else the line
+  // feed alone would be the scans' first part (and the player finder lets go
+  // of no other part before its first part names someone). The line feed,
+  // looked at in the file, is put in place here.
+  for (std::size_t k = 1; pieces.size() > 1 && keepFrom < keepTo && k < parts; ++k) {
+    PartSpan& before = spans[k - 1];
+    if (spans[k].from != keepFrom + 1 || before.to < keepFrom || !before.endsPiece) continue;
+    if (before.to == keepFrom + 1) {
+      const Piece& piece = pieces[before.piece];
+      std::size_t now = 0;
+      std::string why;
+      const int fd = piece.fd >= 0 ? piece.fd : OpenRegularFile(*piece.path, now, why);
+      char last = 0;
+      const bool lineFeed = fd >= 0 && ReadSpan(fd, &last, 0, 1, piece.size - 1) == 1 && last == '\n';
+      if (fd >= 0 && fd != piece.fd) ::close(fd);
+      if (!lineFeed) break;
+      dst[keepFrom] = '\n';
+      before.to = keepFrom;
+    }
+    before.scanTo = keepFrom;
+    spans[k].from = keepFrom;
+    break;
+  }
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<std::size_t> stretchPart(parts, kNone);
   {
@@ -305,7 +336,7 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
   auto readPart = [&](std::size_t k) {
     const PartSpan& span = spans[k];
     const Piece& piece = pieces[span.piece];
-    const std::size_t from = span.from, to = span.to;
+    const std::size_t from = span.readFrom, to = span.to;
     int fd = piece.fd;
     struct Closer {
       int fd;
@@ -403,7 +434,7 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
     }
     // A file opened by its path must not have grown since it was planned.
     char more = 0;
-    if (own.fd >= 0 && to == piece.at + piece.size && ReadSpan(fd, &more, 0, 1, piece.size) != 0) return;
+    if (own.fd >= 0 && span.endsPiece && ReadSpan(fd, &more, 0, 1, piece.size) != 0) return;
     whole[k] = 1;
   };
   RunSideBySide(parts, readPart, threads);
@@ -416,7 +447,7 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
       return have;
     }
     have += static_cast<std::size_t>(got[k]);
-    if (!whole[k] || static_cast<std::size_t>(got[k]) < spans[k].to - spans[k].from) return have;
+    if (!whole[k] || static_cast<std::size_t>(got[k]) < spans[k].to - spans[k].readFrom) return have;
   }
   scanned = true;
   return pieces.size() == 1 ? have : size;
