@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "logio/time_window.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -49,7 +50,7 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
 TEST(SeveralLogsCli, OrderJoinsAndFilesLeftOut) {
   const std::string a = DatedLog("10/18/2007", "16:00:00", Say("16:00:01", "a"));
   std::string b = DatedLog("10/17/2007", "23:00:00", Say("23:00:01", "b"));
-  b.pop_back();  // no line feed at its end
+  b.pop_back();                                                                    // no line feed at its end
   const std::string c = DatedLog("10/18/2007", "16:00:00", Say("16:00:02", "c"));  // a's time: after a by path
   const std::string bad = "L 10/18/2007 - 16:00:00: Server cvars start\n" + Say("16:00:03", "bad");
   const std::string root = WriteFolder("set", {{"a.log", a},
@@ -69,25 +70,50 @@ TEST(SeveralLogsCli, OrderJoinsAndFilesLeftOut) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {"folder: by header time, ties by path; *.log any case, no subfolder", {"chat", root, "--select-all"}, 0,
-       Chat({"b", "a", "c"}), leftOut},
-      {"files in any argument order", {"chat", root + "/c.LOG", root + "/a.log", root + "/b.log", "--select-all"}, 0,
-       Chat({"b", "a", "c"}), ""},
+      {"folder: by header time, ties by path; *.log any case, no subfolder",
+       {"chat", root, "--select-all"},
+       0,
+       Chat({"b", "a", "c"}),
+       leftOut},
+      {"files in any argument order",
+       {"chat", root + "/c.LOG", root + "/a.log", root + "/b.log", "--select-all"},
+       0,
+       Chat({"b", "a", "c"}),
+       ""},
       {"header: the first log's", {"header", root}, 0, "Date: 10/17/2007\nTime: 23:00:00\n", leftOut},
       {"one line feed after a file without one", {"preview", root}, 0, characters, leftOut},
-      {"no file left, valid log needed", {"header", onlyBad}, 1, "", "quillet-cli: left out " + onlyBad +
-       "/bad.log: Not a Cs Log !\nNot a Cs Log !\n"},
-      {"no file left, an empty buffer", {"scores", onlyBad, onlyBad + "/bad.log"}, 0, "TEAM CT scored \nTEAM TERRORIST scored \n",
+      {"no file left, valid log needed",
+       {"header", onlyBad},
+       1,
+       "",
+       "quillet-cli: left out " + onlyBad + "/bad.log: Not a Cs Log !\nNot a Cs Log !\n"},
+      {"no file left, an empty buffer",
+       {"scores", onlyBad, onlyBad + "/bad.log"},
+       0,
+       "TEAM CT scored \nTEAM TERRORIST scored \n",
        "quillet-cli: left out " + onlyBad + "/bad.log: Not a Cs Log !\nquillet-cli: left out " + onlyBad +
            "/bad.log: Not a Cs Log !\n"},
-      {"a missing path among good ones", {"players", root, root + "/none.log"}, 2, "",
+      {"a missing path among good ones",
+       {"players", root, root + "/none.log"},
+       2,
+       "",
        "quillet-cli: cannot read " + root + "/none.log: No such file or directory\n"},
-      {"search: the last positional is WORD", {"search", root + "/a.log", root + "/b.log", "b"}, 0,
-       "Word Exists?: YES\n", ""},
+      {"search: the last positional is WORD",
+       {"search", root + "/a.log", root + "/b.log", "b"},
+       0,
+       "Word Exists?: YES\n",
+       ""},
       {"search: WORD is no log", {"search", root + "/a.log", "b"}, 0, "Word Exists?: NO\n", ""},
-      {"player-info: the last positional is NAME", {"player-info", root + "/b.log", "--", root + "/a.log", "Bob"}, 0,
-       "", ""},
-      {"summary takes one file", {"summary", root + "/a.log", root + "/b.log"}, 2, "", "quillet-cli: summary takes LOG\n"},
+      {"player-info: the last positional is NAME",
+       {"player-info", root + "/b.log", "--", root + "/a.log", "Bob"},
+       0,
+       "",
+       ""},
+      {"summary takes one file",
+       {"summary", root + "/a.log", root + "/b.log"},
+       2,
+       "",
+       "quillet-cli: summary takes LOG\n"},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -110,8 +136,8 @@ TEST(SeveralLogsCli, OrderJoinsAndFilesLeftOut) {
 
 TEST(SeveralLogsCli, TimeWindowEndsOnOneLogAndOnASet) {
   // One line without the time prefix: it takes 16:40:12, the time before it.
-  const std::string first = DatedLog("10/18/2007", "16:40:12", Say("16:40:12", "a") +
-                                                                    "\"Bob<12><STEAM_0:1:5><CT>\" say \"cont\"\n");
+  const std::string first =
+      DatedLog("10/18/2007", "16:40:12", Say("16:40:12", "a") + "\"Bob<12><STEAM_0:1:5><CT>\" say \"cont\"\n");
   const std::string second = DatedLog("10/18/2007", "16:40:20", Say("16:40:20", "b") + Say("16:40:30", "c"));
   const std::string one = WriteTempFile("window.log", first + second);
   const std::string set = WriteFolder("window-set", {{"2.log", second}, {"1.log", first}});
@@ -126,7 +152,8 @@ TEST(SeveralLogsCli, TimeWindowEndsOnOneLogAndOnASet) {
       {"since, between lines", {"--since", "2007-10-18 16:40:15"}, {"b", "c"}},
       {"until, exact second", {"--until", "2007-10-18T16:40:20"}, {"a", "cont", "b"}},
       {"until, between lines", {"--until", "2007-10-18 16:40:25"}, {"a", "cont", "b"}},
-      {"one second, with the line without prefix", {"--since", "2007-10-18 16:40:12", "--until", "2007-10-18 16:40:12"},
+      {"one second, with the line without prefix",
+       {"--since", "2007-10-18 16:40:12", "--until", "2007-10-18 16:40:12"},
        {"a", "cont"}},
       {"before the first line", {"--since", "2007-10-18"}, {"a", "cont", "b", "c"}},
       {"ends before the first line", {"--until", "2007-10-18 16:40"}, {}},
@@ -167,8 +194,8 @@ TEST(SeveralLogsCli, BadTimesAreWrongUsage) {
     }
   }
   // No window where the command has none.
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"summary", log, "--since", "2007-10-18"},
-                                              {"detail", "--until", "2007-10-18", "x"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"summary", log, "--since", "2007-10-18"}, {"detail", "--until", "2007-10-18", "x"}}) {
     const test::CliResult r = RunCli(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.find("quillet-cli: unknown option: --"), 0U);
@@ -176,27 +203,31 @@ TEST(SeveralLogsCli, BadTimesAreWrongUsage) {
 }
 
 TEST(SeveralLogsCli, PlayerInfoById) {
-  const auto tok = [](const std::string& name, const std::string& id) {
-    return "\"" + name + "<7><" + id + "><CT>\"";
-  };
-  const std::string lines =
-      "L 10/18/2007 - 16:40:13: " + tok("Bob", "STEAM_0:1:5") + " say \"hi\"\n" +
-      "L 10/18/2007 - 16:40:14: " + tok("Bob", "STEAM_0:1:5") + " changed name to \"Robert\"\n" +
-      "L 10/18/2007 - 16:40:15: " + tok("Robert", "STEAM_0:1:5") + " say \"hi\"\n" +
-      "L 10/18/2007 - 16:40:16: " + tok("Ann", "[U:1:77]") + " say \"hi\"\n" +
-      "L 10/18/2007 - 16:40:17: " + tok("Val", "VALVE_0:0:9") + " say \"hi\"\n" +
-      "L 10/18/2007 - 16:40:18: " + tok("STEAM_0:0:1", "STEAM_0:1:99") + " say \"name like an id\"\n" +
-      "L 10/18/2007 - 16:40:19: " + tok("Eve", "STEAM_0:0:1") + " say \"her id is his name\"\n";
+  const auto tok = [](const std::string& name, const std::string& id) { return "\"" + name + "<7><" + id + "><CT>\""; };
+  const std::string lines = "L 10/18/2007 - 16:40:13: " + tok("Bob", "STEAM_0:1:5") + " say \"hi\"\n" +
+                            "L 10/18/2007 - 16:40:14: " + tok("Bob", "STEAM_0:1:5") + " changed name to \"Robert\"\n" +
+                            "L 10/18/2007 - 16:40:15: " + tok("Robert", "STEAM_0:1:5") + " say \"hi\"\n" +
+                            "L 10/18/2007 - 16:40:16: " + tok("Ann", "[U:1:77]") + " say \"hi\"\n" +
+                            "L 10/18/2007 - 16:40:17: " + tok("Val", "VALVE_0:0:9") + " say \"hi\"\n" +
+                            "L 10/18/2007 - 16:40:18: " + tok("STEAM_0:0:1", "STEAM_0:1:99") +
+                            " say \"name like an id\"\n" + "L 10/18/2007 - 16:40:19: " + tok("Eve", "STEAM_0:0:1") +
+                            " say \"her id is his name\"\n";
   const std::string log = WriteTempFile("by-id.log", DatedLog("10/18/2007", "16:40:12", lines));
   struct Case {
     std::string typed;
     std::string player;  // "" for no such player
   };
   const std::vector<Case> cases = {
-      {"STEAM_0:1:5", "Robert"},     {"[U:1:77]", "Ann"},       {"VALVE_0:0:9", "Val"},
+      {"STEAM_0:1:5", "Robert"},
+      {"[U:1:77]", "Ann"},
+      {"VALVE_0:0:9", "Val"},
       {"STEAM_0:0:1", "STEAM_0:0:1"},  // a name in the list wins over an id of the same text
-      {"STEAM_0:1:99", "STEAM_0:0:1"}, {"steam_0:1:5", ""},        {"STEAM_0:1:6", ""},
-      {"STEAM_0:1:", ""},              {"[U:1:77", ""},            {"VALVE_0:0:9x", ""},
+      {"STEAM_0:1:99", "STEAM_0:0:1"},
+      {"steam_0:1:5", ""},
+      {"STEAM_0:1:6", ""},
+      {"STEAM_0:1:", ""},
+      {"[U:1:77", ""},
+      {"VALVE_0:0:9x", ""},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.typed);
@@ -221,9 +252,17 @@ TEST(SeveralLogsCli, OneLogAsAFolderOrAWholeWindowAgrees) {
     const std::string file = std::string(QUILLET_SOURCE_DIR) + "/examples/" + name;
     const std::string folder = WriteFolder("one-" + name, {{name, test::ReadFile(file)}});
     const std::vector<std::vector<std::string>> commands = {
-        {"header"}, {"players"}, {"chat", "--select-all"}, {"chat", "--select", "Pete", "--hide", "say_team"},
-        {"amx-chat"}, {"cvars"}, {"scores"}, {"preview", "--word", "go"}, {"search", "go"},
-        {"search", "--mode", "player", "Pete"}, {"player-info", "Pete"},
+        {"header"},
+        {"players"},
+        {"chat", "--select-all"},
+        {"chat", "--select", "Pete", "--hide", "say_team"},
+        {"amx-chat"},
+        {"cvars"},
+        {"scores"},
+        {"preview", "--word", "go"},
+        {"search", "go"},
+        {"search", "--mode", "player", "Pete"},
+        {"player-info", "Pete"},
     };
     for (const std::vector<std::string>& command : commands) {
       SCOPED_TRACE(name + " " + command[0]);
@@ -238,6 +277,84 @@ TEST(SeveralLogsCli, OneLogAsAFolderOrAWholeWindowAgrees) {
         EXPECT_EQ(r.status, plain.status);
         EXPECT_EQ(r.out, plain.out);
         EXPECT_EQ(r.err, plain.err);
+      }
+    }
+  }
+}
+
+// A set is read side by side into its places, and a window cut by bisection
+// over its files before the read: every command gives what it gives for the
+// same bytes in one file, and, with a window, for the window's bytes in one
+// file (cut in memory). Lines out of time order take the other road, to the
+// same end.
+TEST(SeveralLogsCli, SetReadSideBySideAgreesWithItsBytesInOneFile) {
+  const std::string sample = test::ReadFile(std::string(QUILLET_SOURCE_DIR) + "/examples/sample.log");
+  const auto yearOf = [&](const std::string& year) {
+    std::string log = sample;
+    for (std::size_t at = log.find("/2007 - "); at != std::string::npos; at = log.find("/2007 - ", at + 1)) {
+      log.replace(at + 1, 4, year);
+    }
+    return log;
+  };
+  std::string middle = yearOf("2008");
+  middle.pop_back();               // a line feed is added after it
+  std::string backwards = middle;  // a clock that jumps back a year, mid-file
+  backwards.insert(backwards.find("\nL 10/18/2008 - 16:4") + 1,
+                   "L 10/18/2007 - 16:50:00: World triggered \"Round_Start\"\n");
+  const std::vector<std::string> windows[] = {
+      {"--since", "2008-01-01", "--until", "2008-12-31"},
+      {"--since", "2007-10-18 16:41", "--until", "2009-10-18 16:40:30"},
+      {"--since", "2010-01-01"},
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"header"},
+      {"players"},
+      {"chat", "--select-all"},
+      {"chat", "--select", "Pete", "--hide", "say_team"},
+      {"amx-chat"},
+      {"cvars"},
+      {"scores"},
+      {"preview", "--word", "go"},
+      {"search", "go"},
+      {"search", "--mode", "player", "Pete"},
+      {"player-info", "Pete"},
+  };
+  for (const std::string& second : {middle, backwards}) {
+    const bool inOrder = &second == &middle;
+    const std::string name = inOrder ? "in-order" : "backwards";
+    const std::string folder =
+        WriteFolder("side-" + name, {{"c.log", yearOf("2009")}, {"a.log", second}, {"b.log", yearOf("2007")}});
+    const std::string joined = yearOf("2007") + second + "\n" + yearOf("2009");
+    const std::string one = WriteTempFile("side-" + name + ".log", joined);
+    for (const std::vector<std::string>& command : commands) {
+      const bool word = command[0] == "search" || command[0] == "player-info";
+      const auto on = [&](const std::string& log, const std::vector<std::string>& window) {
+        std::vector<std::string> args = command;
+        args.insert(word ? args.end() - 1 : args.begin() + 1, log);
+        return RunCli(With(args, window));
+      };
+      SCOPED_TRACE(name + " " + command[0] + " " + command.back());
+      const test::CliResult plain = on(one, {});
+      const test::CliResult set = on(folder, {});
+      EXPECT_EQ(set.status, plain.status);
+      EXPECT_EQ(set.out, plain.out);
+      EXPECT_EQ(set.err, "");
+      for (const std::vector<std::string>& window : windows) {
+        SCOPED_TRACE(window[1]);
+        const test::CliResult cutSet = on(folder, window);
+        const test::CliResult cutOne = on(one, window);
+        EXPECT_EQ(cutSet.status, cutOne.status);
+        EXPECT_EQ(cutSet.out, cutOne.out);
+        EXPECT_EQ(cutSet.err, cutOne.err);
+        TimeWindow bounds;
+        if (window[0] == "--since") bounds.since = *ParseWindowTime(window[1], WindowEnd::kSince);
+        if (window.size() > 2) bounds.until = *ParseWindowTime(window[3], WindowEnd::kUntil);
+        std::string kept = joined;
+        CutToTimeWindow(kept, bounds);
+        if (kept.empty() || command[0] == "header") continue;  // the header is the whole logs'
+        const test::CliResult cut = on(WriteTempFile("side-cut.log", kept), {});
+        EXPECT_EQ(cutSet.status, cut.status);
+        EXPECT_EQ(cutSet.out, cut.out);
       }
     }
   }

@@ -1,5 +1,7 @@
 // Several logs read as one buffer: the arguments, the order, the joins, the
 // files left out.
+#include "logio/log_set.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,7 +11,8 @@
 
 #include "logio/file_io.h"
 #include "logio/header.h"
-#include "logio/log_set.h"
+#include "logio/time_window.h"
+#include "reports/player_finder.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -21,7 +24,8 @@ using test::TempPath;
 using test::WriteTempFile;
 
 // A log whose header line has the given date and time, then one event line.
-std::string DatedLog(const std::string& date, const std::string& time, const std::string& event, bool endLineFeed = true) {
+std::string DatedLog(const std::string& date, const std::string& time, const std::string& event,
+                     bool endLineFeed = true) {
   return "L " + date + " - " + time + ": Log file started (file \"logs/x.log\")\nL " + date + " - " + time + ": " +
          event + (endLineFeed ? "\n" : "");
 }
@@ -39,7 +43,12 @@ TEST(LogSet, JoinsFilesInHeaderOrder) {
   const std::string d = DatedLog("01/02/2007", "09:00:00", "d", false);        // the last: nothing added
   const std::string notLog = "L 01/01/2007 - 00:00:00: Server cvars start\n";  // fails the header check
   const std::string noDate = DatedLog("--/--/----", "00:00:00", "n");          // valid, its time unreadable: last
-  const std::string shortHeader = "Log file started early, at byte one\n";    // the phrase before byte 24
+  const std::string shortHeader = "Log file started early, at byte one\n";     // the phrase before byte 24
+  // Past a file's first 64 KiB: its header line further on, or the early phrase then more bytes.
+  std::string junk;
+  while (junk.size() < 70000) junk += "L 01/01/2007 - 00:00:00: World triggered \"Round_Start\"\n";
+  const std::string lateHeader = junk + DatedLog("06/06/2006", "06:06:06", "late");
+  const std::string longBad = shortHeader + junk;
   struct Case {
     std::string name;
     std::vector<std::pair<std::string, std::string>> files;  // name, bytes, in argument order
@@ -48,14 +57,28 @@ TEST(LogSet, JoinsFilesInHeaderOrder) {
     std::vector<std::string> leftOut;
   };
   const std::vector<Case> cases = {
-      {"reordered", {{"s1/d.log", d}, {"s1/c.log", c}, {"s1/b.log", b}, {"s1/a.log", a}},
-       {"b.log", "a.log", "c.log", "d.log"}, b + "\n" + a + c + d, {}},
-      {"bad among good", {{"s2/a.log", a}, {"s2/x.log", notLog}, {"s2/b.log", b}, {"s2/y.log", shortHeader}},
-       {"b.log", "a.log"}, b + "\n" + a, {"x.log", "y.log"}},
+      {"reordered",
+       {{"s1/d.log", d}, {"s1/c.log", c}, {"s1/b.log", b}, {"s1/a.log", a}},
+       {"b.log", "a.log", "c.log", "d.log"},
+       b + "\n" + a + c + d,
+       {}},
+      {"bad among good",
+       {{"s2/a.log", a}, {"s2/x.log", notLog}, {"s2/b.log", b}, {"s2/y.log", shortHeader}},
+       {"b.log", "a.log"},
+       b + "\n" + a,
+       {"x.log", "y.log"}},
       {"as read", {{"s3/a.log", a}, {"s3/c.log", c}, {"s3/d.log", d}}, {"a.log", "c.log", "d.log"}, a + c + d, {}},
-      {"time unreadable", {{"s5/n.log", noDate}, {"s5/d.log", d}, {"s5/a.log", a}}, {"a.log", "d.log", "n.log"},
-       a + d + "\n" + noDate, {}},
+      {"time unreadable",
+       {{"s5/n.log", noDate}, {"s5/d.log", d}, {"s5/a.log", a}},
+       {"a.log", "d.log", "n.log"},
+       a + d + "\n" + noDate,
+       {}},
       {"none left", {{"s4/x.log", notLog}}, {}, "", {"x.log"}},
+      {"headers past the first bytes",
+       {{"s6/a.log", a}, {"s6/late.log", lateHeader}, {"s6/long.log", longBad}},
+       {"late.log", "a.log"},
+       lateHeader + a,
+       {"long.log"}},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -76,7 +99,83 @@ TEST(LogSet, JoinsFilesInHeaderOrder) {
     if (!set.files.empty()) {
       EXPECT_EQ(set.header.date, set.files.front().header.date);
     }
+    // Read side by side or one file after another: the same set.
+    const LogSet alone = ReadLogSetOneByOne(paths);
+    EXPECT_EQ(alone.buffer, set.buffer);
+    EXPECT_EQ(PathsOf(alone), PathsOf(set));
+    ASSERT_EQ(alone.files.size(), set.files.size());
+    for (std::size_t i = 0; i < set.files.size(); ++i) EXPECT_EQ(alone.files[i].offset, set.files[i].offset);
+    ASSERT_EQ(alone.leftOut.size(), set.leftOut.size());
+    for (std::size_t i = 0; i < set.leftOut.size(); ++i) EXPECT_EQ(alone.leftOut[i].path, set.leftOut[i].path);
+    EXPECT_EQ(alone.header.date + alone.header.time, set.header.date + set.header.time);
   }
+}
+
+// The files of a set read side by side into their places, each cut into
+// small parts, with scans that see a stretch of the buffer (a window) and
+// scans that see all of it: what each finds is what it finds over the buffer
+// itself.
+TEST(LogSet, FilesReadIntoPlacesAgreeWithScansOverTheBuffer) {
+  const std::string sample = ReadFile(std::string(QUILLET_SOURCE_DIR) + "/examples/sample.log");
+  LogPaths paths;
+  for (const std::string year : {"2009", "2007", "2008"}) {
+    std::string log = sample;
+    for (std::size_t at = log.find("/2007 - "); at != std::string::npos; at = log.find("/2007 - ", at + 1)) {
+      log.replace(at + 1, 4, year);
+    }
+    if (year == "2008") log.pop_back();  // a line feed is added after it
+    paths.files.push_back(WriteTempFile("into/" + year + ".log", log));
+  }
+  const LogSetPlan plan = PlanLogSet(paths);
+  ASSERT_TRUE(plan.known);
+  const std::string joined = ReadLogSetOneByOne(paths).buffer;
+  ASSERT_EQ(plan.length, joined.size());
+  const std::size_t second = plan.files[1].offset;
+  const std::vector<ByteStretch> stretches = {
+      {}, {0, joined.size()}, {0, second + 5000}, {second - 1, joined.size()}, {7001, 2 * second + 300}, {9, 9}};
+  // Kept, or read through the scans alone, the pages moved on from part to part.
+  for (const bool keepNothing : {false, true})
+    for (const ByteStretch& keep : stretches) {
+      SCOPED_TRACE(std::to_string(keep.from) + ".." + std::to_string(keep.to) + (keepNothing ? " kept nothing" : ""));
+      const std::string kept = joined.substr(keep.from, std::min(keep.to, joined.size()) - keep.from);
+      PlayerFinderScan finder, finderAlone;
+      PhraseScan says("say"), saysAlone("say");
+      TimeOrderScan order, orderAlone;
+      ReadOptions options;
+      options.partBytes = keepNothing ? 16384 : 4096;  // parts within the files
+      options.maxThreads = 3;
+      options.scans = {&finder, &says};
+      options.wholeScans = {&order};
+      options.keep = keep;
+      std::string out;
+      const FileResult read = keepNothing ? ScanFiles(plan.Places(), plan.length, options)
+                                          : ReadFilesInto(plan.Places(), plan.length, out, options);
+      ASSERT_TRUE(read.ok);
+      ASSERT_TRUE(read.scanned);
+      EXPECT_EQ(out, keepNothing ? "" : kept);
+      RunScans(LogView(kept), {&finderAlone, &saysAlone}, 1);
+      orderAlone.Run(LogView(joined), 1);
+      EXPECT_EQ(finder.TakePlayers().items(), finderAlone.TakePlayers().items());
+      EXPECT_EQ(says.TakeHits()->at, saysAlone.TakeHits()->at);
+      EXPECT_EQ(order.Span().inOrder, orderAlone.Span().inOrder);
+      EXPECT_EQ(order.Span().first, orderAlone.Span().first);
+      EXPECT_EQ(order.Span().last, orderAlone.Span().last);
+    }
+  // The window's ends found over the files are those found over the buffer.
+  for (const TimeWindow window :
+       {TimeWindow{}, TimeWindow{MakeLogTime(2008, 1, 1, 0, 0, 0), MakeLogTime(2008, 12, 31, 0, 0, 0)},
+        TimeWindow{MakeLogTime(2007, 10, 18, 16, 41, 0), MakeLogTime(2009, 10, 18, 16, 40, 30)},
+        TimeWindow{MakeLogTime(2010, 1, 1, 0, 0, 0)}}) {
+    const std::optional<ByteStretch> kept = PlannedWindowInOrder(plan, window);
+    ASSERT_TRUE(kept.has_value());
+    std::string cut = joined;
+    CutToTimeWindow(cut, window);
+    EXPECT_EQ(joined.substr(kept->from, kept->to - kept->from), cut);
+  }
+  // A file changed since the plan: the read says so.
+  WriteTempFile("into/2007.log", "L 10/18/2007 - 16:40:12: Log file started\n");
+  std::string out;
+  EXPECT_FALSE(ReadFilesInto(plan.Places(), plan.length, out, ReadOptions{}).scanned);
 }
 
 TEST(LogSet, FileThatCannotBeReadIsLeftOutByName) {
@@ -92,8 +191,8 @@ TEST(LogSet, FileThatCannotBeReadIsLeftOutByName) {
 TEST(LogSet, OneFileIsReadAsOneLog) {
   // Valid or not, with or without a last line feed: the file's bytes and its
   // own header check, as one log is read.
-  for (const std::string& bytes : {DatedLog("03/04/2005", "06:07:08", "x", false), std::string("not a log at all\n"),
-                                   std::string()}) {
+  for (const std::string& bytes :
+       {DatedLog("03/04/2005", "06:07:08", "x", false), std::string("not a log at all\n"), std::string()}) {
     const std::string path = WriteTempFile("one/one.log", bytes);
     LogPaths paths;
     ASSERT_FALSE(ExpandLogArguments({path}, paths).has_value());

@@ -41,6 +41,24 @@ unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
+# A server's history for the pictures of several logs: two hundred logs, one a
+# day, each a generated log of its own date (unless QUILLET_SCREENSHOT_SET
+# names a folder of logs already made).
+if [ -z "${QUILLET_SCREENSHOT_SET:-}" ]; then
+  history="$scratch/history/cstrike/logs"
+  mkdir -p "$history"
+  python3 tools/genlog.py --size 200K --seed 7 --players 12 --ids steam --out "$scratch/day.log" >/dev/null
+  python3 - "$scratch/day.log" "$history" <<'PY'
+import datetime, os, sys
+day = open(sys.argv[1], "rb").read()
+for i in range(200):
+    date = datetime.date(2007, 10, 18) + datetime.timedelta(days=i)
+    with open(os.path.join(sys.argv[2], date.strftime("L%m%d000.log")), "wb") as f:
+        f.write(day.replace(b"10/18/2007", date.strftime("%m/%d/%Y").encode()))
+PY
+  export QUILLET_SCREENSHOT_SET="$history"
+fi
+
 export QUILLET_SCREENSHOT_DIR="$out" QUILLET_SCREENSHOT_LOGS="$logs"
 # The main window, the progress dialog, the log browser and the credits.
 (cd "$logs" && "$build/tests/gui/desktop_screenshots") >/dev/null

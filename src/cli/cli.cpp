@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <map>
+#include <system_error>
 
 #include "cli/json_output.h"
 #include "cli/progress_line.h"
@@ -108,8 +108,7 @@ bool CommandArgs::Has(std::string_view name) const {
   return std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
 }
 
-std::optional<std::string> ParseCommandArgs(const Args& args, std::span<const OptionSpec> options,
-                                            CommandArgs& out) {
+std::optional<std::string> ParseCommandArgs(const Args& args, std::span<const OptionSpec> options, CommandArgs& out) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -141,8 +140,8 @@ int ParseCommand(const Args& args, std::span<const OptionSpec> options, std::siz
   return 0;
 }
 
-int ParseLogCommand(const Args& args, std::span<const OptionSpec> options, std::size_t after,
-                    const std::string& usage, Io io, CommandArgs& out, LogChoice& logs) {
+int ParseLogCommand(const Args& args, std::span<const OptionSpec> options, std::size_t after, const std::string& usage,
+                    Io io, CommandArgs& out, LogChoice& logs) {
   std::vector<OptionSpec> all(options.begin(), options.end());
   all.insert(all.end(), std::begin(kWindowOptions), std::end(kWindowOptions));
   if (const std::optional<std::string> wrong = ParseCommandArgs(args, all, out)) return UsageError(io, *wrong);
@@ -169,6 +168,11 @@ int CannotRead(Io io, const std::string& path, const std::string& reason) {
   return 2;
 }
 
+void PrintLeftOut(Io io, const std::vector<LeftOutFile>& leftOut) {
+  for (const LeftOutFile& file : leftOut)
+    io.err << "quillet-cli: left out " << file.path << ": " << file.reason << "\n";
+}
+
 // The scans a command asks for, made ready to run while its log is read or
 // over a buffer already in memory.
 class CommandScans {
@@ -177,9 +181,10 @@ class CommandScans {
     for (const std::string_view phrase : scans.phrases) phraseScans_.Add(phrase);
   }
 
-  std::vector<PartScan*> All() {
+  // The scans; the player finder only for a valid log.
+  std::vector<PartScan*> All(bool valid = true) {
     std::vector<PartScan*> all;
-    if (scans_.players) all.push_back(&finder_);
+    if (scans_.players && valid) all.push_back(&finder_);
     for (PartScan* scan : phraseScans_.Scans()) all.push_back(scan);
     for (PartScan* scan : scans_.more) all.push_back(scan);
     return all;
@@ -216,10 +221,10 @@ class CommandScans {
   PhraseScans phraseScans_;
 };
 
-// The logs as one set, or one file with a window: the buffer is built whole
-// and its header read, then cut to the window; the scans run over what is kept.
-int LoadBuilt(const LogChoice& logs, const LogPaths& paths, LoadedLog& log, Io io, const ReadScans& scans) {
-  io.Stage("reading " + logs.Name());
+// The logs as one set, or one file with a window, read the slow way: the
+// buffer is built whole, one file after another, and its header read, then
+// cut to the window; the scans run over what is kept.
+int LoadBuiltOneByOne(const LogChoice& logs, const LogPaths& paths, LoadedLog& log, Io io, const ReadScans& scans) {
   std::string& bytes = log.log.BytesToFill();
   std::optional<bool> inOrder;
   if (paths.singleFile) {
@@ -235,13 +240,59 @@ int LoadBuilt(const LogChoice& logs, const LogPaths& paths, LoadedLog& log, Io i
     }
     log.header = ReadLogHeader(LogView(bytes));
   } else {
-    LogSet set = ReadLogSet(paths);
-    for (const LeftOutFile& file : set.leftOut) io.err << "quillet-cli: left out " << file.path << ": " << file.reason << "\n";
+    LogSet set = ReadLogSetOneByOne(paths);
+    PrintLeftOut(io, set.leftOut);
     bytes = std::move(set.buffer);
     log.header = std::move(set.header);
   }
   if (logs.window) CutToTimeWindow(bytes, *logs.window, inOrder);
   CommandScans(scans).Finish(log, false);
+  return 0;
+}
+
+// The logs as one set, or one file with a window. The files' places in the
+// buffer and the set's header come from their first and last bytes; the
+// window's ends are found by bisection over the files; then the files are
+// read side by side into their places, the scans looking at each part of the
+// window as it comes in, and the timed lines' order checked on the way. Where
+// the plan does not hold (a file changed, a header further on, lines out of
+// time order), the logs are read one file after another.
+int LoadBuilt(const LogChoice& logs, const LogPaths& paths, LoadedLog& log, Io io, const ReadScans& scans) {
+  io.Stage("reading " + logs.Name());
+  const LogSetPlan plan = PlanLogSet(paths);
+  if (!plan.known) return LoadBuiltOneByOne(logs, paths, log, io, scans);
+  if (paths.singleFile && !plan.leftOut.empty()) return CannotRead(io, paths.files[0], plan.leftOut[0].reason);
+  log.header = plan.header;
+  if (!scans.keepLog && !scans.players && scans.phrases.empty() && scans.more.empty()) {
+    // The header is all: no file needs reading whole.
+    PrintLeftOut(io, plan.leftOut);
+    return 0;
+  }
+  ReadOptions options;
+  TimeOrderScan order;
+  if (logs.window) {
+    const std::optional<ByteStretch> kept = PlannedWindowInOrder(plan, *logs.window);
+    if (!kept) return LoadBuiltOneByOne(logs, paths, log, io, scans);
+    options.keep = *kept;
+    options.wholeScans.push_back(&order);
+  }
+  CommandScans commandScans(scans);
+  options.scans = commandScans.All(plan.header.valid);
+  FileResult read;
+  if (paths.singleFile && !scans.keepLog) {
+    std::string head;
+    read = ScanWholeFile(paths.files[0], options, 0, head);
+  } else if (!scans.keepLog) {
+    read = ScanFiles(plan.Places(), plan.length, options);
+  } else {
+    read = ReadFilesInto(plan.Places(), plan.length, log.log.BytesToFill(), options);
+  }
+  if (!read.ok || !read.scanned || (logs.window && !order.Span().inOrder)) {
+    ReleaseSideBySide(log.log.BytesToFill());
+    return LoadBuiltOneByOne(logs, paths, log, io, scans);
+  }
+  PrintLeftOut(io, plan.leftOut);
+  commandScans.TakeInto(log);
   return 0;
 }
 
@@ -327,7 +378,7 @@ int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_vi
     io.Stage("scanning " + logs.Name());
     return RunHitScan(log.View(), scan);
   };
-  if (IsOneFileRead(logs)) {
+  {
     PhraseLinesScan copies(phrase);
     ReadScans through = scans;
     through.more.push_back(&copies);
@@ -360,8 +411,8 @@ int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_vi
   return 0;
 }
 
-int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
-                     const HitScan& scan, std::string_view jsonKey, const HitScan& jsonScan) {
+int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase, const HitScan& scan,
+                     std::string_view jsonKey, const HitScan& jsonScan) {
   static constexpr OptionSpec kOptions[] = {{"--follow", false}, kJsonOption};
   CommandArgs a;
   LogChoice logs;
@@ -373,7 +424,8 @@ int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::s
   }
   const bool json = a.Has(kJsonOption.name);
   Lines lines;
-  if (const int rc = ScanLinesOfLog(logs, io, {}, phrase, [&](LoadedLog&) { return json ? jsonScan : scan; }, lines);
+  if (const int rc = ScanLinesOfLog(
+          logs, io, {}, phrase, [&](LoadedLog&) { return json ? jsonScan : scan; }, lines);
       rc != 0) {
     return rc;
   }
@@ -442,10 +494,9 @@ int Run(const Args& argv, Io io) {
     return 0;
   }
   static const std::map<std::string, int (*)(const Args&, Io)> kCommands = {
-      {"header", CmdHeader},   {"players", CmdPlayers},         {"chat", CmdChat},
-      {"amx-chat", CmdAmxChat}, {"detail", CmdDetail},          {"scores", CmdScores},
-      {"cvars", CmdCvars},     {"player-info", CmdPlayerInfo}, {"summary", CmdSummary},
-      {"preview", CmdPreview}, {"search", CmdSearch},         {"listen", CmdListen},
+      {"header", CmdHeader},   {"players", CmdPlayers}, {"chat", CmdChat},     {"amx-chat", CmdAmxChat},
+      {"detail", CmdDetail},   {"scores", CmdScores},   {"cvars", CmdCvars},   {"player-info", CmdPlayerInfo},
+      {"summary", CmdSummary}, {"preview", CmdPreview}, {"search", CmdSearch}, {"listen", CmdListen},
   };
   // `--json` is an option of every report, so it may also come first, as a
   // whole-program switch: `quillet-cli --json scores LOG`.

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "logio/header.h"
 #include "exec/hit_scan.h"
 #include "exec/parallel.h"
 #include "exec/progress.h"
+#include "logio/header.h"
 #include "logio/log.h"
 #include "logio/time_window.h"
 #include "text/log_view.h"
@@ -64,8 +64,7 @@ struct CommandArgs {
 // Sorts `args` by `options`; on wrong usage (an argument before `--` that
 // starts with "--" and is no option of the command, an option without its
 // value) returns the message that names it.
-std::optional<std::string> ParseCommandArgs(const Args& args, std::span<const OptionSpec> options,
-                                            CommandArgs& out);
+std::optional<std::string> ParseCommandArgs(const Args& args, std::span<const OptionSpec> options, CommandArgs& out);
 
 // ParseCommandArgs for a command that takes exactly `count` positional
 // arguments: 0 when the arguments fit, else the usage error's status after
@@ -121,8 +120,8 @@ inline constexpr OptionSpec kWindowOptions[] = {{"--since", true}, {"--until", t
 // ParseCommandArgs for a command that reads logs: `options` and the window's
 // options; at least one LOG and then `after` more positional arguments (the
 // last ones). 0 when the arguments fit, else the usage error's status.
-int ParseLogCommand(const Args& args, std::span<const OptionSpec> options, std::size_t after,
-                    const std::string& usage, Io io, CommandArgs& out, LogChoice& logs);
+int ParseLogCommand(const Args& args, std::span<const OptionSpec> options, std::size_t after, const std::string& usage,
+                    Io io, CommandArgs& out, LogChoice& logs);
 
 // Reads the logs and their header: one LOG that is a regular file is read as
 // it always is; several, or a folder, are read as one set (each file left out
@@ -137,11 +136,11 @@ int LoadCheckedLogs(const LogChoice& logs, LoadedLog& log, Io io, const ReadScan
 // Reads the logs as LoadCheckedLogs does with `scans`, has `ready` give the scan
 // for it (nothing: nothing to scan) and runs the scan into `lines`. The
 // scan's hits are the occurrences of `phrase`, and each reads its own line
-// only (a walk may still run on where a quote is missing). One log file read
-// whole is not kept: the scan runs over copies of the lines that hold
-// `phrase`. Where the logs are a set or a window, they are kept; where a
-// line is too long, the copies would take too much, or a hit reads beyond its
-// line, the log is read again and kept whole, and readied again.
+// only (a walk may still run on where a quote is missing). The logs are not
+// kept: the scan runs over copies of the lines (of the window) that hold
+// `phrase`. Where a line is too long, the copies would take too much, or a
+// hit reads beyond its line, the logs are read again and kept whole, and
+// readied again.
 int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_view phrase,
                    const std::function<std::optional<HitScan>(LoadedLog&)>& ready, Lines& lines);
 
@@ -149,8 +148,8 @@ int ScanLinesOfLog(const LogChoice& logs, Io io, ReadScans scans, std::string_vi
 // lines that hold `phrase`, with no player list (ScanLinesOfLog). With
 // --json, `jsonScan` writes each line as one JSON text, and the document
 // holds them as an array under `jsonKey`.
-int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase,
-                     const HitScan& scan, std::string_view jsonKey, const HitScan& jsonScan);
+int CmdLinesOfPhrase(const Args& args, Io io, const std::string& command, std::string_view phrase, const HitScan& scan,
+                     std::string_view jsonKey, const HitScan& jsonScan);
 
 // A report printed as the log grows: fed the log's complete lines a stretch
 // at a time, in order, it gives the report lines they add.

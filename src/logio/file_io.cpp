@@ -1,16 +1,17 @@
 #include "logio/file_io.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
-#include <algorithm>
 
 #include "exec/parallel.h"
 
@@ -66,12 +67,13 @@ namespace {
 
 constexpr std::size_t kTailRoom = 65536;  // room for the read that meets the end of file
 
-// Reads the file's bytes [from, to) into dst[from, to). Returns the bytes read,
-// fewer when the file ends early (it was cut meanwhile), or -errno.
-long long ReadSpan(int fd, char* dst, std::size_t from, std::size_t to) {
+// Reads the file's bytes from `fileAt` on into dst[from, to) (by default the
+// file's bytes [from, to)). Returns the bytes read, fewer when the file ends
+// early (it was cut meanwhile), or -errno.
+long long ReadSpan(int fd, char* dst, std::size_t from, std::size_t to, std::size_t fileAt) {
   std::size_t at = from;
   while (at < to) {
-    const ssize_t r = ::pread(fd, dst + at, to - at, static_cast<off_t>(at));
+    const ssize_t r = ::pread(fd, dst + at, to - at, static_cast<off_t>(fileAt + (at - from)));
     if (r < 0) {
       if (errno == EINTR) continue;
       return -static_cast<long long>(errno);
@@ -81,6 +83,7 @@ long long ReadSpan(int fd, char* dst, std::size_t from, std::size_t to) {
   }
   return static_cast<long long>(at - from);
 }
+long long ReadSpan(int fd, char* dst, std::size_t from, std::size_t to) { return ReadSpan(fd, dst, from, to, from); }
 
 constexpr std::size_t kPage = 4096;
 std::size_t PageUp(std::size_t n) { return (n + kPage - 1) / kPage * kPage; }
@@ -104,11 +107,21 @@ void Prefault(char* dst, std::size_t from, std::size_t to) {
 #define MREMAP_DONTUNMAP 4  // Linux 5.7
 #endif
 
+// The fewest bytes of pages worth a move, and the most moves into a part of
+// several files.
+constexpr std::size_t kSmallestMove = std::size_t{64} << 10;
+constexpr int kMostMoves = 4;
+
 // When nothing but what the scans find is kept: dst is our own page-aligned
 // mapping, and a part's chunk of a few steps takes over the pages of an
 // earlier chunk of the part that every scan is done with, instead of fresh
 // ones. A part's first chunk stays: it holds the bytes the part before reads
 // (and the log's first `headBytes`).
+//
+// Several files: a part's whole pages take over the pages of earlier parts
+// that every scan is done with, from a pool that every thread shares; each
+// stretch in the pool was put in place by one move, or is fresh, so that it
+// lies in one mapping of the kernel's.
 struct Reuse {
   bool on = false;
   std::size_t headBytes = 0;
@@ -116,6 +129,31 @@ struct Reuse {
   // have unmapped it already, and another mapping may have taken its place:
   // the part stops there and the range is left alone.
   std::vector<std::pair<std::size_t, std::size_t>> lost;
+
+  // Up to `most` bytes of pages from the pool, from a stretch that holds
+  // them all if there is one, else from the biggest: where they are, and how
+  // many ({0, 0}: none). What is left of a stretch too small to move is
+  // dropped from the pool.
+  std::pair<std::size_t, std::size_t> Take(std::size_t most) {
+    const std::lock_guard lock(poolLock_);
+    if (pool_.empty()) return {0, 0};
+    auto best = pool_.begin();
+    for (auto it = pool_.begin(); it != pool_.end(); ++it) {
+      if (best->second < most ? it->second > best->second : it->second >= most && it->second < best->second) best = it;
+    }
+    const std::pair<std::size_t, std::size_t> taken{best->first, std::min(most, best->second)};
+    best->first += taken.second;
+    best->second -= taken.second;
+    if (best->second < kSmallestMove) pool_.erase(best);
+    return taken;
+  }
+  void Give(std::size_t at, std::size_t n) {
+    const std::lock_guard lock(poolLock_);
+    pool_.emplace_back(at, n);
+  }
+
+  std::mutex poolLock_;
+  std::vector<std::pair<std::size_t, std::size_t>> pool_;
 };
 
 // Moves the pages under dst[from, from + n) to dst[to, to + n), a stretch of
@@ -138,113 +176,6 @@ bool CanMovePages() {
   }();
   return can;
 }
-
-// Reads the first `size` bytes of the file into dst, in parts read side by
-// side when the file is big, advancing the scans. Returns how many bytes from
-// the start were read without a gap: a part that came up short (the file was
-// cut) ends the good prefix, whatever the later parts read. Sets `err` on a
-// read error, and `scanned` when every part was read whole.
-std::size_t ReadPrefix(int fd, char* dst, std::size_t size, const ReadOptions& options, Reuse& reuse, int& err,
-                       bool& scanned) {
-  // A few parts for each thread, none smaller than partBytes, the last one
-  // taking the rest; they start on page boundaries. The threads take them in
-  // turn: one that the system slows down takes fewer.
-  const std::size_t threadsWanted = options.maxThreads != 0 ? options.maxThreads : ProcessorsToUse();
-  const std::size_t smallest = std::max<std::size_t>(options.partBytes, 4096);
-  const std::size_t parts = std::clamp<std::size_t>(size / smallest, 1, threadsWanted * kRangesPerThread);
-  const std::size_t partBytes = size / parts / 4096 * 4096;
-  const std::size_t threads = std::min(threadsWanted, parts);
-  auto spanOf = [&](std::size_t k) {
-    return std::pair{k * partBytes, k + 1 == parts ? size : (k + 1) * partBytes};
-  };
-
-  if (!options.scans.empty()) {
-    std::vector<Pos> starts;
-    for (std::size_t k = 0; k < parts; ++k) starts.push_back(static_cast<Pos>(spanOf(k).first) + 1);
-    for (PartScan* scan : options.scans) scan->Begin(starts, static_cast<Pos>(size));
-  }
-
-  // The bytes at a part's start that the part before reads (its last hits').
-  Pos reach = 1;
-  for (const PartScan* scan : options.scans) reach = std::max(reach, scan->Reach());
-
-  std::vector<long long> got(parts, 0);
-  // A part is taken in steps: a step's fresh pages are still in the cache
-  // when the copy from the file fills them, and its bytes when the scans
-  // look at them.
-  constexpr std::size_t kStep = 512 * 1024;
-  // Reusing, pages move a chunk of a few steps at a time: each move has the
-  // kernel interrupt the other cores to drop the old addresses (tens of
-  // microseconds on a virtual machine), while a part's first chunks, before
-  // there is one to move, take fresh pages.
-  const std::size_t chunk = std::clamp<std::size_t>(partBytes / (16 * kStep), 1, 8) * kStep;
-  const std::size_t firstChunks = std::max<std::size_t>(reuse.headBytes, static_cast<std::size_t>(reach)) / chunk + 1;
-  if (reuse.on) reuse.lost.assign(parts, {0, 0});
-  auto readPart = [&](std::size_t k) {
-    const auto [from, to] = spanOf(k);
-    // Reusing: chunks [firstChunks, source) have moved on, the scans are done
-    // with the bytes before `done`, and the pages are in place up to `ready`.
-    std::size_t source = firstChunks;
-    std::size_t done = from;
-    std::size_t ready = from;
-    for (std::size_t at = from; at < to; at += kStep) {
-      const std::size_t end = std::min(to, at + kStep);
-      if (end > ready) {
-        const std::size_t src = from + source * chunk;
-        if (reuse.on && (at - from) % chunk == 0 && src + chunk <= done) {
-          const std::size_t n = std::min(PageUp(to), at + chunk) - at;
-          if (!MovePages(dst, src, at, n)) {
-            reuse.lost[k] = {at, n};
-            return;  // short: the file is read again, whole
-          }
-          ++source;
-          ready = at + n;
-        } else {
-          Prefault(dst, at, end);
-        }
-      }
-      const long long r = ReadSpan(fd, dst, at, end);
-      if (r < 0) {
-        got[k] = r;
-        return;
-      }
-      got[k] += r;
-      if (static_cast<std::size_t>(r) < end - at) return;  // the file ends early
-      const LogView seen(std::string_view(dst, end));
-      for (PartScan* scan : options.scans) scan->Advance(k, seen);
-      if (reuse.on) {
-        std::size_t keep = end;
-        for (const PartScan* scan : options.scans) keep = std::min(keep, static_cast<std::size_t>(scan->KeepFrom(k) - 1));
-        done = std::max(done, keep);
-      }
-    }
-  };
-  RunSideBySide(parts, readPart, threads);
-
-  std::size_t have = 0;
-  for (std::size_t k = 0; k < parts; ++k) {
-    if (got[k] < 0) {
-      err = static_cast<int>(-got[k]);
-      return have;
-    }
-    const auto [from, to] = spanOf(k);
-    have += static_cast<std::size_t>(got[k]);
-    if (static_cast<std::size_t>(got[k]) < to - from) {
-      scanned = false;
-      return have;
-    }
-  }
-  scanned = true;
-  return have;
-}
-
-}  // namespace
-
-FileResult ReadWholeFile(const std::string& path, std::string& out, bool append) {
-  return ReadWholeFile(path, out, append, ReadOptions{});
-}
-
-namespace {
 
 // Opens the regular file at `path` for reading only, and learns its size.
 // Returns the descriptor, or -1 with the reason in `why`.
@@ -274,7 +205,289 @@ int OpenRegularFile(const std::string& path, std::size_t& size, std::string& why
   return fd;
 }
 
+// A file as it lies in the buffer: its bytes at `at`, read through `fd`, or
+// through a descriptor of the part's own opened from `path`, when the file
+// still has `size` bytes.
+struct Piece {
+  int fd = -1;
+  const std::string* path = nullptr;
+  std::size_t at = 0;
+  std::size_t size = 0;
+};
+
+// A part of the read: the buffer's bytes [from, to) come from piece `piece`,
+// and the scans' part runs on to `scanTo`, the next part's start (a line feed
+// added after a file lies between).
+struct PartSpan {
+  std::size_t piece = 0;
+  std::size_t from = 0, to = 0, scanTo = 0;
+  std::size_t readFrom = 0;  // where its read starts: `from`, or the byte after it
+  bool endsPiece = false;    // the part reads up to its file's end
+};
+
+// The parts of a read of `size` bytes. One file: a few parts for each thread,
+// none smaller than `smallest`, the last one taking the rest; they start on
+// page boundaries. Several files: each cut into parts of at least `smallest`
+// bytes (a small file is one part).
+std::vector<PartSpan> CutIntoParts(const std::vector<Piece>& pieces, std::size_t size, std::size_t threads,
+                                   std::size_t smallest) {
+  std::vector<PartSpan> spans;
+  if (pieces.size() == 1) {
+    const std::size_t parts = std::clamp<std::size_t>(size / smallest, 1, threads * kRangesPerThread);
+    const std::size_t partBytes = size / parts / 4096 * 4096;
+    for (std::size_t k = 0; k < parts; ++k)
+      spans.push_back({0, k * partBytes, k + 1 == parts ? size : (k + 1) * partBytes});
+  } else {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const Piece& piece = pieces[i];
+      const std::size_t n = std::max<std::size_t>(1, piece.size / smallest);
+      for (std::size_t j = 0; j < n && piece.size > 0; ++j) {
+        spans.push_back({i, piece.at + piece.size * j / n, piece.at + piece.size * (j + 1) / n});
+      }
+    }
+  }
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    PartSpan& span = spans[k];
+    span.scanTo = k + 1 < spans.size() ? spans[k + 1].from : size;
+    span.readFrom = span.from;
+    span.endsPiece = span.to == pieces[span.piece].at + pieces[span.piece].size;
+  }
+  return spans;
+}
+
+// Reads the pieces, `size` bytes in all, into dst (the bytes between pieces
+// are already there), in parts read side by side when they are big, advancing
+// the scans. Returns how many bytes from the start were read without a gap:
+// a part that came up short (the file was cut) ends the good prefix, whatever
+// the later parts read. Sets `err` on a read error, and `scanned` when every
+// part was read whole (and a file opened by its path had its planned size).
+std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t size, const ReadOptions& options,
+                       Reuse& reuse, int& err, bool& scanned) {
+  // The threads take the parts in turn: one that the system slows down takes fewer.
+  const std::size_t threadsWanted = options.maxThreads != 0 ? options.maxThreads : ProcessorsToUse();
+  const std::size_t smallest = std::max<std::size_t>(options.partBytes, 4096);
+  std::vector<PartSpan> spans = CutIntoParts(pieces, size, threadsWanted, smallest);
+  const std::size_t parts = spans.size();
+  const std::size_t threads = std::min(threadsWanted, parts);
+
+  // The stretch the scans see as their buffer, and each part's share of it.
+  const std::size_t keepFrom = std::min(options.keep.from, size), keepTo = std::min(options.keep.to, size);
+  // A stretch that starts with the line feed before a file (a window from a
+  // file's first line) starts with that file's first part: else the line
+  // feed alone would be the scans' first part (and the player finder lets go
+  // of no other part before its first part names someone). The line feed,
+  // looked at in the file, is put in place here.
+  for (std::size_t k = 1; pieces.size() > 1 && keepFrom < keepTo && k < parts; ++k) {
+    PartSpan& before = spans[k - 1];
+    if (spans[k].from != keepFrom + 1 || before.to < keepFrom || !before.endsPiece) continue;
+    if (before.to == keepFrom + 1) {
+      const Piece& piece = pieces[before.piece];
+      std::size_t now = 0;
+      std::string why;
+      const int fd = piece.fd >= 0 ? piece.fd : OpenRegularFile(*piece.path, now, why);
+      char last = 0;
+      const bool lineFeed = fd >= 0 && ReadSpan(fd, &last, 0, 1, piece.size - 1) == 1 && last == '\n';
+      if (fd >= 0 && fd != piece.fd) ::close(fd);
+      if (!lineFeed) break;
+      dst[keepFrom] = '\n';
+      before.to = keepFrom;
+    }
+    before.scanTo = keepFrom;
+    spans[k].from = keepFrom;
+    break;
+  }
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> stretchPart(parts, kNone);
+  {
+    std::vector<Pos> wholeStarts, stretchStarts;
+    for (std::size_t k = 0; k < parts; ++k) {
+      wholeStarts.push_back(static_cast<Pos>(spans[k].from) + 1);
+      const std::size_t from = std::max(spans[k].from, keepFrom);
+      if (from < std::min(spans[k].scanTo, keepTo)) {
+        stretchPart[k] = stretchStarts.size();
+        stretchStarts.push_back(static_cast<Pos>(from - keepFrom) + 1);
+      }
+    }
+    for (PartScan* scan : options.wholeScans) scan->Begin(wholeStarts, static_cast<Pos>(size));
+    if (!stretchStarts.empty()) {
+      for (PartScan* scan : options.scans) scan->Begin(stretchStarts, static_cast<Pos>(keepTo - keepFrom));
+    }
+  }
+
+  // The bytes at a part's start that the part before reads (its last hits').
+  Pos reach = 1;
+  for (const PartScan* scan : options.scans) reach = std::max(reach, scan->Reach());
+  for (const PartScan* scan : options.wholeScans) reach = std::max(reach, scan->Reach());
+
+  std::vector<long long> got(parts, 0);
+  std::vector<char> whole(parts, 0);
+  // A part is taken in steps: a step's fresh pages are still in the cache
+  // when the copy from the file fills them, and its bytes when the scans
+  // look at them.
+  constexpr std::size_t kStep = 512 * 1024;
+  // Reusing (one file), pages move a chunk of a few steps at a time: each
+  // move has the kernel interrupt the other cores to drop the old addresses
+  // (tens of microseconds on a virtual machine), while a part's first chunks,
+  // before there is one to move, take fresh pages.
+  const std::size_t partBytes = parts > 1 ? spans[1].from : size;
+  const std::size_t chunk = std::clamp<std::size_t>(partBytes / (16 * kStep), 1, 8) * kStep;
+  const std::size_t firstChunks = std::max<std::size_t>(reuse.headBytes, static_cast<std::size_t>(reach)) / chunk + 1;
+  if (reuse.on) reuse.lost.assign(parts, {0, 0});
+  auto readPart = [&](std::size_t k) {
+    const PartSpan& span = spans[k];
+    const Piece& piece = pieces[span.piece];
+    const std::size_t from = span.readFrom, to = span.to;
+    int fd = piece.fd;
+    struct Closer {
+      int fd;
+      ~Closer() {
+        if (fd >= 0) ::close(fd);
+      }
+    } own{-1};
+    if (fd < 0) {
+      std::size_t now = 0;
+      std::string why;
+      own.fd = fd = OpenRegularFile(*piece.path, now, why);
+      if (fd < 0 || now != piece.size) return;  // short: the file changed
+    }
+    // Reusing: chunks [firstChunks, source) have moved on, the scans are done
+    // with the bytes before `done`, and the pages are in place up to `ready`.
+    std::size_t source = firstChunks;
+    std::size_t done = from;
+    std::size_t ready = from;
+    // Several files: the part's whole pages, as far as the pool has pages,
+    // come from it; the stretches put in place, each one mapping.
+    const bool pooled = reuse.on && pieces.size() > 1;
+    std::vector<std::pair<std::size_t, std::size_t>> placed;
+    if (pooled) {
+      // A few moves a part: each move splits the kernel's mappings, whose
+      // number is bounded.
+      std::size_t at = PageUp(from);
+      const std::size_t last = std::max(at, to / kPage * kPage);
+      for (int moves = 0; moves < kMostMoves && at < last; ++moves) {
+        const auto [src, n] = reuse.Take(last - at);
+        if (n == 0) break;
+        if (!MovePages(dst, src, at, n)) {
+          reuse.lost[k] = {at, n};
+          return;  // short: the files are read again
+        }
+        placed.emplace_back(at, n);
+        at += n;
+      }
+      if (at < last) placed.emplace_back(at, last - at);
+      ready = at;
+    }
+    for (std::size_t at = from; at < to; at += kStep) {
+      const std::size_t end = std::min(to, at + kStep);
+      if (end > ready) {
+        const std::size_t src = from + source * chunk;
+        if (reuse.on && !pooled && (at - from) % chunk == 0 && src + chunk <= done) {
+          const std::size_t n = std::min(PageUp(to), at + chunk) - at;
+          if (!MovePages(dst, src, at, n)) {
+            reuse.lost[k] = {at, n};
+            return;  // short: the file is read again, whole
+          }
+          ++source;
+          ready = at + n;
+        } else {
+          Prefault(dst, std::max(at, ready), end);
+        }
+      }
+      const long long r = ReadSpan(fd, dst, at, end, at - piece.at);
+      if (r < 0) {
+        got[k] = r;
+        return;
+      }
+      got[k] += r;
+      if (static_cast<std::size_t>(r) < end - at) return;  // the file ends early
+      // The last step of a part also brings the bytes up to the next part.
+      const std::size_t seenTo = end == to ? span.scanTo : end;
+      const LogView seen(std::string_view(dst, seenTo));
+      for (PartScan* scan : options.wholeScans) scan->Advance(k, seen);
+      const std::size_t stretchTo = std::min(seenTo, keepTo);
+      if (stretchPart[k] != kNone && stretchTo > keepFrom) {
+        const LogView stretch(std::string_view(dst + keepFrom, stretchTo - keepFrom));
+        for (PartScan* scan : options.scans) scan->Advance(stretchPart[k], stretch);
+      }
+      if (reuse.on) {
+        std::size_t keep = end;
+        for (const PartScan* scan : options.wholeScans) {
+          keep = std::min(keep, static_cast<std::size_t>(scan->KeepFrom(k) - 1));
+        }
+        if (stretchPart[k] != kNone) {
+          for (const PartScan* scan : options.scans) {
+            keep = std::min(keep, keepFrom + static_cast<std::size_t>(scan->KeepFrom(stretchPart[k]) - 1));
+          }
+        }
+        done = std::max(done, keep);
+      }
+    }
+    // The pages the scans are done with go to the pool, but for the part's
+    // first bytes, which the part before reads.
+    if (pooled) {
+      const std::size_t low = PageUp(from + static_cast<std::size_t>(reach)), high = std::min(done, to) / kPage * kPage;
+      for (const auto& [at, n] : placed) {
+        // Small stretches are left where they are.
+        const std::size_t a = std::max(at, low), b = std::min(at + n, high);
+        if (a + kSmallestMove <= b) reuse.Give(a, b - a);
+      }
+    }
+    // A file opened by its path must not have grown since it was planned.
+    char more = 0;
+    if (own.fd >= 0 && span.endsPiece && ReadSpan(fd, &more, 0, 1, piece.size) != 0) return;
+    whole[k] = 1;
+  };
+  RunSideBySide(parts, readPart, threads);
+
+  std::size_t have = 0;
+  scanned = false;
+  for (std::size_t k = 0; k < parts; ++k) {
+    if (got[k] < 0) {
+      err = static_cast<int>(-got[k]);
+      return have;
+    }
+    have += static_cast<std::size_t>(got[k]);
+    if (!whole[k] || static_cast<std::size_t>(got[k]) < spans[k].to - spans[k].readFrom) return have;
+  }
+  scanned = true;
+  return pieces.size() == 1 ? have : size;
+}
+
+// Gives the mapping of `room` bytes at dst back but for where a move failed.
+void GiveBack(char* dst, std::size_t room, const Reuse& reuse) {
+  std::vector<std::pair<std::size_t, std::size_t>> lost;
+  for (const auto& range : reuse.lost) {
+    if (range.second != 0) lost.push_back(range);
+  }
+  std::sort(lost.begin(), lost.end());
+  std::size_t from = 0;
+  for (const auto& [at, n] : lost) {
+    if (at > from) ::munmap(dst + from, at - from);
+    from = at + n;
+  }
+  if (room > from) ::munmap(dst + from, room - from);
+}
+
+// A byte between two files (of a buffer of `length` bytes at dst) is a line feed.
+void SetLineFeedsBetween(const std::vector<FilePlace>& files, std::size_t length, char* dst) {
+  std::size_t at = 0;
+  for (const FilePlace& file : files) {
+    std::memset(dst + at, '\n', file.at - at);
+    at = file.at + file.size;
+  }
+  std::memset(dst + at, '\n', length - at);
+}
+
+// Whether the read keeps a stretch of the bytes rather than all of them.
+bool KeepsStretch(const ReadOptions& options, std::size_t size) {
+  return options.keep.from != 0 || options.keep.to < size;
+}
+
 }  // namespace
+
+FileResult ReadWholeFile(const std::string& path, std::string& out, bool append) {
+  return ReadWholeFile(path, out, append, ReadOptions{});
+}
 
 FileResult ReadWholeFile(const std::string& path, std::string& out, bool append, const ReadOptions& options) {
   std::size_t size = 0;
@@ -294,7 +507,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
     text.resize_and_overwrite(size + kTailRoom, [&](char* dst, std::size_t n) {
       try {
         Reuse none;
-        have = ReadPrefix(fd, dst, size, options, none, err, scanned);
+        have = ReadPrefix({{fd, nullptr, 0, size}}, dst, size, options, none, err, scanned);
       } catch (const std::exception&) {
         err = ENOMEM;
       }
@@ -303,7 +516,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
 #else
     text.resize(size + kTailRoom);
     Reuse none;
-    have = ReadPrefix(fd, text.data(), size, options, none, err, scanned);
+    have = ReadPrefix({{fd, nullptr, 0, size}}, text.data(), size, options, none, err, scanned);
 #endif
   } catch (const std::exception&) {
     ::close(fd);
@@ -339,6 +552,66 @@ FileResult ReadWholeFile(const std::string& path, std::string& out, bool append,
   return {true, {}, scanned};
 }
 
+FileResult ReadFileEnds(const std::string& path, std::size_t headBytes, FileEnds& ends) {
+  std::string why;
+  const int fd = OpenRegularFile(path, ends.size, why);
+  if (fd < 0) return {false, why};
+  ends.head.resize(std::min(ends.size, headBytes));
+  long long r = ReadSpan(fd, ends.head.data(), 0, ends.head.size());
+  ends.last = 0;
+  if (r >= 0 && ends.size > 0) r = ReadSpan(fd, &ends.last, 0, 1, ends.size - 1);
+  ::close(fd);
+  if (r < 0) return {false, Reason(static_cast<int>(-r))};
+  return {true, {}};
+}
+
+FileResult ReadFilesInto(const std::vector<FilePlace>& files, std::size_t length, std::string& out,
+                         const ReadOptions& options) {
+  std::vector<Piece> pieces;
+  pieces.reserve(files.size());
+  for (const FilePlace& file : files) pieces.push_back({-1, &file.path, file.at, file.size});
+  int err = 0;
+  bool scanned = false;
+  const auto read = [&](char* dst) {
+    SetLineFeedsBetween(files, length, dst);
+    try {
+      Reuse none;
+      ReadPrefix(pieces, dst, length, options, none, err, scanned);
+    } catch (const std::exception&) {
+      err = ENOMEM;
+    }
+  };
+  std::string text;
+  try {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    text.resize_and_overwrite(length, [&](char* dst, std::size_t n) {
+      read(dst);
+      return n;
+    });
+#else
+    text.resize(length);
+    read(text.data());
+#endif
+  } catch (const std::exception&) {
+    return {false, Reason(ENOMEM)};
+  }
+  if (err != 0) return {false, Reason(err)};
+  if (scanned) {
+    const std::size_t from = std::min(options.keep.from, length),
+                      to = std::max(from, std::min(options.keep.to, length));
+    try {
+      for (PartScan* scan : options.wholeScans) scan->Finish(LogView(text));
+      for (PartScan* scan : options.scans) scan->Finish(LogView(std::string_view(text).substr(from, to - from)));
+    } catch (const std::exception&) {
+      return {false, Reason(ENOMEM)};
+    }
+    text.erase(0, from);
+    text.resize(to - from);
+  }
+  out = std::move(text);
+  return {true, {}, scanned};
+}
+
 FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, std::size_t headBytes,
                          std::string& head) {
   std::size_t size = 0;
@@ -349,7 +622,8 @@ FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, st
   // is left to a whole read.
   constexpr std::size_t kGrowRoom = std::size_t{1} << 20;
   const std::size_t room = PageUp(size) + kGrowRoom;
-  void* const mapped = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* const mapped =
+      ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapped == MAP_FAILED) {
     const int e = errno;
     ::close(fd);
@@ -359,9 +633,11 @@ FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, st
   int err = 0;
   bool scanned = false;
   std::size_t have = 0;
-  Reuse reuse{CanMovePages(), headBytes, {}};
+  Reuse reuse;
+  reuse.on = CanMovePages();
+  reuse.headBytes = headBytes;
   try {
-    have = ReadPrefix(fd, dst, size, options, reuse, err, scanned);
+    have = ReadPrefix({{fd, nullptr, 0, size}}, dst, size, options, reuse, err, scanned);
   } catch (const std::exception&) {
     err = ENOMEM;
   }
@@ -371,31 +647,53 @@ FileResult ScanWholeFile(const std::string& path, const ReadOptions& options, st
       err = static_cast<int>(-r);
     } else {
       have += static_cast<std::size_t>(r);
-      scanned = have < room;
+      scanned = have < room && (have == size || !KeepsStretch(options, size));
     }
   }
   ::close(fd);
   if (err == 0 && scanned) {
     const LogView view(std::string_view(dst, have));
+    const std::size_t from = std::min(options.keep.from, have), to = std::min(options.keep.to, have);
+    const LogView stretch(std::string_view(dst + from, std::max(from, to) - from));
     try {
-      for (PartScan* scan : options.scans) scan->Finish(view);
+      for (PartScan* scan : options.wholeScans) scan->Finish(view);
+      for (PartScan* scan : options.scans) scan->Finish(stretch);
       head.assign(dst, std::min(have, headBytes));
     } catch (const std::exception&) {
       err = ENOMEM;
     }
   }
-  // The mapping is given back but for where a move failed.
-  std::vector<std::pair<std::size_t, std::size_t>> lost;
-  for (const auto& range : reuse.lost) {
-    if (range.second != 0) lost.push_back(range);
+  GiveBack(dst, room, reuse);
+  if (err != 0) return {false, Reason(err)};
+  return {true, {}, scanned};
+}
+
+FileResult ScanFiles(const std::vector<FilePlace>& files, std::size_t length, const ReadOptions& options) {
+  const std::size_t room = PageUp(std::max<std::size_t>(length, 1));
+  void* const mapped =
+      ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) return {false, Reason(errno)};
+  char* const dst = static_cast<char*>(mapped);
+  std::vector<Piece> pieces;
+  pieces.reserve(files.size());
+  for (const FilePlace& file : files) pieces.push_back({-1, &file.path, file.at, file.size});
+  SetLineFeedsBetween(files, length, dst);
+  int err = 0;
+  bool scanned = false;
+  Reuse reuse;
+  reuse.on = CanMovePages();
+  try {
+    ReadPrefix(pieces, dst, length, options, reuse, err, scanned);
+    if (err == 0 && scanned) {
+      const std::size_t from = std::min(options.keep.from, length),
+                        to = std::max(from, std::min(options.keep.to, length));
+      for (PartScan* scan : options.wholeScans) scan->Finish(LogView(std::string_view(dst, length)));
+      for (PartScan* scan : options.scans) scan->Finish(LogView(std::string_view(dst + from, to - from)));
+    }
+  } catch (const std::exception&) {
+    err = ENOMEM;
   }
-  std::sort(lost.begin(), lost.end());
-  std::size_t from = 0;
-  for (const auto& [at, n] : lost) {
-    if (at > from) ::munmap(dst + from, at - from);
-    from = at + n;
-  }
-  if (room > from) ::munmap(dst + from, room - from);
+  GiveBack(dst, room, reuse);
   if (err != 0) return {false, Reason(err)};
   return {true, {}, scanned};
 }

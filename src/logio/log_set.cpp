@@ -1,10 +1,15 @@
 #include "logio/log_set.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <numeric>
 #include <system_error>
 
+#include "exec/parallel.h"
 #include "logio/file_io.h"
 #include "logio/time_window.h"
 #include "text/log_view.h"
@@ -17,7 +22,8 @@ namespace fs = std::filesystem;
 
 bool EndsInLogNoCase(const std::string& name) {
   constexpr std::string_view kSuffix = ".log";
-  return name.size() >= kSuffix.size() && EqualNoCase(std::string_view(name).substr(name.size() - kSuffix.size()), kSuffix);
+  return name.size() >= kSuffix.size() &&
+         EqualNoCase(std::string_view(name).substr(name.size() - kSuffix.size()), kSuffix);
 }
 
 std::optional<LogPathError> AddFolder(const std::string& folder, std::vector<std::string>& files) {
@@ -67,7 +73,170 @@ LogSetPlace LogSetPlaceOf(const LogHeader& header, std::string_view path) {
   return {!time.has_value(), time.value_or(0), path};
 }
 
+namespace {
+
+// A file's first bytes hold its header line: the check looks no further
+// unless they hold no "Log file started" at all. The first few kilobytes
+// are read, then more when the phrase is not among them.
+constexpr std::size_t kHeadBytes[] = {4096, 65536};
+
+struct PlannedFile {
+  FileResult read;
+  FileEnds ends;
+  LogHeader header;
+  bool known = true;
+};
+
+PlannedFile PlanFile(const std::string& path) {
+  static const NoCaseNeedle kStarted(kLogStartedPhrase);
+  PlannedFile file;
+  for (const std::size_t headBytes : kHeadBytes) {
+    file.read = ReadFileEnds(path, headBytes, file.ends);
+    if (!file.read.ok) return file;
+    const LogView head(file.ends.head);
+    file.header = ReadLogHeader(head);
+    // Not a log by its first bytes: certain when they are the whole file, or
+    // hold the phrase (its first place is too early); else the phrase may
+    // stand further on.
+    file.known = file.header.valid || file.ends.size == file.ends.head.size() || head.FindNoCase(kStarted, 1) != 0;
+    if (file.known) break;
+  }
+  file.ends.head = {};
+  return file;
+}
+
+// The files' lines read a few bytes at a time, as they will lie in the set's buffer.
+class PlannedSource : public TextSource {
+ public:
+  explicit PlannedSource(const LogSetPlan& plan) : plan_(plan) {}
+  ~PlannedSource() override { Close(); }
+  std::size_t Size() const override { return plan_.length; }
+  bool Failed() const { return failed_; }
+
+  std::string_view Bytes(std::size_t at, std::size_t n) override {
+    n = std::min(n, plan_.length - std::min(at, plan_.length));
+    if (at < cachedAt_ || at + n > cachedAt_ + cached_.size()) Load(at, std::max<std::size_t>(n, kLook));
+    return std::string_view(cached_).substr(at - cachedAt_, n);
+  }
+
+ private:
+  static constexpr std::size_t kLook = 65536;
+
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  // Reads the buffer's bytes [at, at + n) (fewer at its end) into the cache.
+  void Load(std::size_t at, std::size_t n) {
+    n = std::min(n, plan_.length - at);
+    cached_.assign(n, '\n');  // a byte between two files is a line feed
+    cachedAt_ = at;
+    const auto after = [](std::size_t offset, const LogSetFile& file) { return offset < file.offset + file.size; };
+    for (auto it = std::upper_bound(plan_.files.begin(), plan_.files.end(), at, after);
+         it != plan_.files.end() && it->offset < at + n; ++it) {
+      const std::size_t from = std::max(at, it->offset), to = std::min(at + n, it->offset + it->size);
+      if (!Open(static_cast<std::size_t>(it - plan_.files.begin()))) return;
+      std::size_t done = 0;
+      while (done < to - from) {
+        const ssize_t r = ::pread(fd_, cached_.data() + (from - at) + done, to - from - done,
+                                  static_cast<off_t>(from - it->offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+          failed_ = true;
+          return;
+        }
+        done += static_cast<std::size_t>(r);
+      }
+    }
+  }
+
+  bool Open(std::size_t file) {
+    if (file == open_ && fd_ >= 0) return true;
+    Close();
+    open_ = file;
+    fd_ = ::open(plan_.files[file].path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) failed_ = true;
+    return fd_ >= 0;
+  }
+
+  const LogSetPlan& plan_;
+  std::string cached_;
+  std::size_t cachedAt_ = 0;
+  int fd_ = -1;
+  std::size_t open_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::vector<FilePlace> LogSetPlan::Places() const {
+  std::vector<FilePlace> places;
+  places.reserve(files.size());
+  for (const LogSetFile& file : files) places.push_back({file.path, file.size, file.offset});
+  return places;
+}
+
+LogSetPlan PlanLogSet(const LogPaths& paths) {
+  std::vector<PlannedFile> planned(paths.files.size());
+  RunSideBySide(
+      paths.files.size(), [&](std::size_t k) { planned[k] = PlanFile(paths.files[k]); }, ProcessorsToUse());
+  LogSetPlan plan;
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < planned.size(); ++k) {
+    const PlannedFile& file = planned[k];
+    if (!file.known) plan.known = false;
+    if (!file.read.ok) {
+      plan.leftOut.push_back({paths.files[k], file.read.error});
+    } else if (!file.header.valid && !paths.singleFile) {
+      plan.leftOut.push_back({paths.files[k], "Not a Cs Log !"});
+    } else {
+      kept.push_back(k);
+    }
+  }
+  std::vector<LogSetPlace> places;
+  places.reserve(kept.size());
+  for (const std::size_t k : kept) places.push_back(LogSetPlaceOf(planned[k].header, paths.files[k]));
+  std::vector<std::size_t> order(kept.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return places[a] < places[b]; });
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::size_t k = kept[order[i]];
+    const PlannedFile& file = planned[k];
+    plan.files.push_back({paths.files[k], plan.length, file.ends.size, file.header});
+    plan.length += file.ends.size;
+    if (i + 1 < order.size() && (file.ends.size == 0 || file.ends.last != '\n')) ++plan.length;
+  }
+  if (!plan.files.empty()) plan.header = plan.files.front().header;
+  return plan;
+}
+
+std::optional<ByteStretch> PlannedWindowInOrder(const LogSetPlan& plan, const TimeWindow& window) {
+  PlannedSource source(plan);
+  const ByteStretch kept = TimeWindowStretchInOrder(source, window);
+  if (source.Failed()) return std::nullopt;
+  return kept;
+}
+
 LogSet ReadLogSet(const LogPaths& paths, Progress& progress) {
+  // A read that shows its progress goes file by file, and may be cancelled
+  // between two.
+  if (paths.singleFile || &progress != &NoProgress()) return ReadLogSetOneByOne(paths, progress);
+  const LogSetPlan plan = PlanLogSet(paths);
+  if (plan.known) {
+    LogSet set;
+    const FileResult read = ReadFilesInto(plan.Places(), plan.length, set.buffer, ReadOptions{});
+    if (read.ok && read.scanned) {
+      set.header = plan.header;
+      set.files = plan.files;
+      set.leftOut = plan.leftOut;
+      return set;
+    }
+  }
+  return ReadLogSetOneByOne(paths);
+}
+
+LogSet ReadLogSetOneByOne(const LogPaths& paths, Progress& progress) {
   LogSet set;
   if (paths.singleFile) {
     const FileResult read = ReadWholeFile(paths.files[0], set.buffer);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exec/progress.h"
+#include "logio/file_io.h"
 #include "logio/header.h"
 #include "logio/time_window.h"
 
@@ -70,6 +71,25 @@ struct LogSetPlace {
 };
 LogSetPlace LogSetPlaceOf(const LogHeader& header, std::string_view path);
 
+// Where the files of a set will lie in its buffer, found from their first and
+// last bytes alone: each file's header check, the order, the line feeds added.
+struct LogSetPlan {
+  std::vector<LogSetFile> files;     // in buffer order, at their offsets
+  std::vector<LeftOutFile> leftOut;  // as ReadLogSet leaves them out
+  LogHeader header;                  // as ReadLogSet gives it
+  std::size_t length = 0;            // the buffer's bytes
+  // False when a file's header check needs more than its first bytes: the
+  // set is then read whole, one file after another.
+  bool known = true;
+  // The places the files' bytes go to (ReadFilesInto).
+  std::vector<FilePlace> Places() const;
+};
+LogSetPlan PlanLogSet(const LogPaths& paths);
+
+// The window's stretch of a planned set's buffer (TimeWindowStretchInOrder),
+// its lines looked at in the files; nothing when a file could not be read.
+std::optional<ByteStretch> PlannedWindowInOrder(const LogSetPlan& plan, const TimeWindow& window);
+
 // Reads the files of `paths` into one buffer.
 // - A single file: the buffer is its bytes and the header its header check,
 //   valid or not, exactly as for one log; a file that cannot be read is the
@@ -78,8 +98,14 @@ LogSetPlace LogSetPlaceOf(const LogHeader& header, std::string_view path);
 //   one that cannot be read or fails the check is left out. The others are
 //   ordered by their LogSetPlace and joined, with one line
 //   feed after a file whose last byte is not a line feed (never after the last).
-// Several files are read under `progress` ("Reading log " and the bytes read
-// so far), which may cancel between two files.
+// Several files are planned (PlanLogSet) and read side by side into their
+// places; a set whose files change meanwhile is read one file after another
+// instead. Under a `progress` that is shown ("Reading log " and the bytes
+// read so far), they are read one after another, and it may cancel between
+// two files.
 LogSet ReadLogSet(const LogPaths& paths, Progress& progress = NoProgress());
+// The same, the files read one after another into one buffer (cancelled
+// between two files): the way a set is read when its plan does not hold.
+LogSet ReadLogSetOneByOne(const LogPaths& paths, Progress& progress = NoProgress());
 
 }  // namespace quillet

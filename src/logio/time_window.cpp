@@ -107,22 +107,50 @@ std::optional<TimedLine> NextTimedLine(std::string_view buffer, std::size_t offs
   return std::nullopt;
 }
 
+// The same walks over a text read a few bytes at a time.
+std::size_t LineEnd(TextSource& text, std::size_t start) {
+  constexpr std::size_t kLook = 4096;
+  for (std::size_t at = start; at < text.Size(); at += kLook) {
+    const std::string_view bytes = text.Bytes(at, kLook);
+    if (bytes.empty()) break;
+    if (const void* lf = std::memchr(bytes.data(), '\n', bytes.size())) {
+      return at + static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+    }
+  }
+  return text.Size();
+}
+
+std::size_t LineStartFrom(TextSource& text, std::size_t offset) {
+  if (offset == 0 || offset >= text.Size()) return std::min(offset, text.Size());
+  if (text.Bytes(offset - 1, 1) == "\n") return offset;
+  return LineEnd(text, offset);
+}
+
+std::optional<TimedLine> NextTimedLine(TextSource& text, std::size_t offset,
+                                       std::size_t limit = std::string_view::npos) {
+  limit = std::min(limit, text.Size());
+  for (std::size_t start = LineStartFrom(text, offset); start < limit; start = LineEnd(text, start)) {
+    if (const auto time = LineTime(text.Bytes(start, kLineTimePrefixBytes))) return TimedLine{start, *time};
+  }
+  return std::nullopt;
+}
+
 // The first timed line whose time is `bound` or later (`after`: later than
-// `bound`), in a buffer whose timed lines are in order. The next timed line
+// `bound`), in a text whose timed lines are in order. The next timed line
 // from an offset qualifies (or there is none) from some least offset on:
 // that offset is found by bisection.
-std::optional<TimedLine> FirstTimedLineFrom(std::string_view buffer, LogTime bound, bool after) {
+std::optional<TimedLine> FirstTimedLineFrom(TextSource& text, LogTime bound, bool after) {
   const auto qualifies = [&](const TimedLine& line) { return after ? line.time > bound : line.time >= bound; };
-  const std::optional<TimedLine> first = NextTimedLine(buffer, 0);
+  const std::optional<TimedLine> first = NextTimedLine(text, 0);
   if (!first || qualifies(*first)) return first;
   // From lo the next timed line does not qualify; from hi it is hiLine, which does (or there is none).
-  std::size_t lo = 0, hi = buffer.size();
+  std::size_t lo = 0, hi = text.Size();
   std::optional<TimedLine> hiLine;
   while (hi - lo > 1) {
     const std::size_t mid = lo + (hi - lo) / 2;
     // A walk that reaches hi would go on to hiLine: it stops there, so a long
     // stretch without a timed line is walked over about once in all.
-    const std::optional<TimedLine> line = NextTimedLine(buffer, mid, hi);
+    const std::optional<TimedLine> line = NextTimedLine(text, mid, hi);
     if (!line || qualifies(*line)) {
       hi = mid;
       if (line) hiLine = line;
@@ -132,6 +160,18 @@ std::optional<TimedLine> FirstTimedLineFrom(std::string_view buffer, LogTime bou
   }
   return hiLine;
 }
+
+class BufferSource : public TextSource {
+ public:
+  explicit BufferSource(std::string_view buffer) : buffer_(buffer) {}
+  std::size_t Size() const override { return buffer_.size(); }
+  std::string_view Bytes(std::size_t at, std::size_t n) override {
+    return buffer_.substr(std::min(at, buffer_.size()), n);
+  }
+
+ private:
+  std::string_view buffer_;
+};
 
 // A line feed goes before the first piece when it does not start the buffer:
 // it is the byte before it.
@@ -153,7 +193,8 @@ std::optional<LogTime> LogTimeOf(std::string_view date, std::string_view time) {
 }
 
 std::optional<LogTime> LineTime(std::string_view line) {
-  if (line.size() < kLineTimePrefixBytes || !HasShape(line.substr(0, kLineTimePrefixBytes), "L 99/99/9999 - 99:99:99: ")) {
+  if (line.size() < kLineTimePrefixBytes ||
+      !HasShape(line.substr(0, kLineTimePrefixBytes), "L 99/99/9999 - 99:99:99: ")) {
     return std::nullopt;
   }
   return LogTimeOf(line.substr(2, 10), line.substr(15, 8));
@@ -242,22 +283,27 @@ bool TimedLinesInOrder(std::string_view buffer, std::size_t threads, Pos minByte
   return scan.Span().inOrder;
 }
 
-std::vector<std::string_view> TimeWindowPiecesInOrder(std::string_view buffer, const TimeWindow& window) {
-  std::vector<std::string_view> pieces;
-  const std::optional<TimedLine> first = NextTimedLine(buffer, 0);
-  if (!first || window.since > window.until) return pieces;
+ByteStretch TimeWindowStretchInOrder(TextSource& text, const TimeWindow& window) {
+  const std::optional<TimedLine> first = NextTimedLine(text, 0);
+  if (!first || window.since > window.until) return {0, 0};
   // The first kept line: the first timed line at or after the start, or the
-  // buffer's first line when that is the first timed line (the lines before
+  // text's first line when that is the first timed line (the lines before
   // it take its time). The kept lines end where a timed line passes the end.
-  const std::optional<TimedLine> from = FirstTimedLineFrom(buffer, window.since, false);
-  if (!from) return pieces;
+  const std::optional<TimedLine> from = FirstTimedLineFrom(text, window.since, false);
+  if (!from) return {0, 0};
   const std::size_t begin = from->start == first->start ? 0 : from->start;
-  const std::optional<TimedLine> past = FirstTimedLineFrom(buffer, window.until, true);
-  const std::size_t end = !past ? buffer.size() : past->start == first->start ? 0 : past->start;
-  if (begin >= end) return pieces;
-  pieces.push_back(buffer.substr(begin, end - begin));
-  AddLeadingLineFeed(buffer, pieces);
-  return pieces;
+  const std::optional<TimedLine> past = FirstTimedLineFrom(text, window.until, true);
+  const std::size_t end = !past ? text.Size() : past->start == first->start ? 0 : past->start;
+  if (begin >= end) return {0, 0};
+  // A line feed goes first when the kept lines do not start the text: the byte before them.
+  return {begin == 0 ? 0 : begin - 1, end};
+}
+
+std::vector<std::string_view> TimeWindowPiecesInOrder(std::string_view buffer, const TimeWindow& window) {
+  BufferSource text(buffer);
+  const ByteStretch kept = TimeWindowStretchInOrder(text, window);
+  if (kept.from == kept.to) return {};
+  return {buffer.substr(kept.from, kept.to - kept.from)};
 }
 
 void CutToTimeWindow(std::string& buffer, const TimeWindow& window, std::optional<bool> inOrder) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exec/parallel.h"
+#include "logio/file_io.h"
 
 namespace quillet {
 
@@ -94,8 +95,24 @@ class TimeOrderScan : public PartScan {
 };
 
 // True when the buffer's timed lines are in order: a TimeOrderScan side by side.
-bool TimedLinesInOrder(std::string_view buffer, std::size_t threads = ProcessorsToUse(),
-                       Pos minBytes = kMinRangeBytes);
+bool TimedLinesInOrder(std::string_view buffer, std::size_t threads = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);
+
+// The bytes a window's ends are looked for in, a few at a time: a buffer in
+// memory, or logs read from their files as the look goes.
+class TextSource {
+ public:
+  virtual ~TextSource() = default;
+  virtual std::size_t Size() const = 0;
+  // Up to `n` bytes from `at`, fewer only at the end; valid until the next call.
+  virtual std::string_view Bytes(std::size_t at, std::size_t n) = 0;
+};
+
+// The window's buffer of a text whose timed lines are in order, as one
+// stretch of it (with the line feed before the first kept line when that is
+// not the text's first): found by bisecting the text, a few dozen line looks
+// in all. Empty ({0, 0}) when no line is kept. Over a text not in order the
+// answer is unspecified (but within the text).
+ByteStretch TimeWindowStretchInOrder(TextSource& text, const TimeWindow& window);
 
 // The window's pieces of a buffer whose timed lines are in order
 // (TimedLinesInOrder): the kept lines are one stretch, whose ends are found
