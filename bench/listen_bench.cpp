@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   const long total = static_cast<long>(rate * seconds);
   std::vector<std::string> datagrams;
   datagrams.reserve(static_cast<std::size_t>(total));
-  datagrams.push_back(quillet::live::GoldSrcDatagram("L 10/18/2026 - 20:15:40: Log file started (file \"logs/L1018000.log\")"));
+  datagrams.push_back(
+      quillet::live::GoldSrcDatagram("L 10/18/2026 - 20:15:40: Log file started (file \"logs/L1018000.log\")"));
   for (long n = 1; n < total; ++n) datagrams.push_back(quillet::live::GoldSrcDatagram(LineNumbered(n)));
 
   const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -126,8 +127,8 @@ int main(int argc, char** argv) {
       sent += n;
       due -= n;
     }
-    std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(
-                                              static_cast<double>(sent) * 1e6 / static_cast<double>(rate))));
+    std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(static_cast<double>(sent) * 1e6 /
+                                                                                      static_cast<double>(rate))));
   }
   const double sendSeconds = std::chrono::duration<double>(Clock::now() - start).count();
 
@@ -156,9 +157,9 @@ int main(int argc, char** argv) {
   std::cout << "sent " << sent << " datagrams in " << sendSeconds << " s (" << static_cast<long>(sent / sendSeconds)
             << " a second), " << failed << " send calls refused\n"
             << "written " << lines << " lines, lost " << sent - lines << (inOrder ? ", in order" : ", NOT in order")
-            << "\nlisten: " << (last == std::string::npos ? err : err.substr(last + 20))
-            << "listen exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ", processor time " << cpu
-            << " s, peak memory " << usage.ru_maxrss / 1024 << " MB\n";
+            << "\nlisten: " << (last == std::string::npos ? err : err.substr(last + 20)) << "listen exit status "
+            << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ", processor time " << cpu << " s, peak memory "
+            << usage.ru_maxrss / 1024 << " MB\n";
   fs::remove_all(base);
   return sent == lines && inOrder ? 0 : 1;
 }

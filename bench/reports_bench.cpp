@@ -56,11 +56,13 @@ void ScoresManyPlayers(benchmark::State& state) {
   std::uint32_t x = 12345;
   auto next = [&x] { return x = x * 1664525u + 1013904223u; };
   auto token = [](std::uint32_t i, const char* team) {
-    return "Player" + std::to_string(i) + "<" + std::to_string(i % 32) + "><STEAM_0:1:" + std::to_string(i * 7919u) + "><" + team + ">";
+    return "Player" + std::to_string(i) + "<" + std::to_string(i % 32) + "><STEAM_0:1:" + std::to_string(i * 7919u) +
+           "><" + team + ">";
   };
   while (log.size() < 40u * 1000u * 1000u) {
     const std::uint32_t a = next() % n, b = next() % n;
-    log += "L 10/18/2007 - 16:41:02: \"" + token(a, "CT") + "\" killed \"" + token(b, "TERRORIST") + "\" with \"ak47\"\n";
+    log +=
+        "L 10/18/2007 - 16:41:02: \"" + token(a, "CT") + "\" killed \"" + token(b, "TERRORIST") + "\" with \"ak47\"\n";
   }
   for (auto _ : state) {
     const quillet::LogView view(log);

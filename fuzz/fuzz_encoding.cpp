@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (forms.size() == 2) {
     QUILLET_FUZZ_CHECK(valid && forms[1] != text);
     std::string back;
-    for (const char b : forms[1]) quillet::test::AppendUtf8(back, quillet::Windows1252CodePoint(static_cast<unsigned char>(b)));
+    for (const char b : forms[1])
+      quillet::test::AppendUtf8(back, quillet::Windows1252CodePoint(static_cast<unsigned char>(b)));
     QUILLET_FUZZ_CHECK(back == text);
   }
   return 0;

@@ -1,6 +1,8 @@
 // Shared by the fuzz targets: the input bound and the check that stops the run.
 #pragma once
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,16 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include <fuzzer/FuzzedDataProvider.h>
-
-#include "exec/hit_scan.h"
-#include "reports/player_finder.h"
-#include "text/player_list.h"
 #include "exec/hit_scan.h"
 #include "exec/parallel.h"
 #include "exec/progress.h"
-#include "text/log_view.h"
+#include "reports/player_finder.h"
 #include "scan_as_read.h"
+#include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet::fuzz {
 
@@ -29,12 +28,12 @@ namespace quillet::fuzz {
 constexpr std::size_t kMaxInput = 1 << 16;
 
 // An invariant of the code under test; a failure is a finding like a crash.
-#define QUILLET_FUZZ_CHECK(cond)                                                        \
-  do {                                                                                  \
-    if (!(cond)) {                                                                      \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);     \
-      std::abort();                                                                     \
-    }                                                                                   \
+#define QUILLET_FUZZ_CHECK(cond)                                                    \
+  do {                                                                              \
+    if (!(cond)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+      std::abort();                                                                 \
+    }                                                                               \
   } while (0)
 
 // A character that matters to the scans, or any byte: the walks look for

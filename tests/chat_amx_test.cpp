@@ -30,9 +30,11 @@ TEST(AmxChat, WorkedExamples) {
   };
   const std::vector<Case> cases = {
       {R"(L 10/18/2007 - 16:44:00: "Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text "check your rates"))",
-       "(PLAYER) Adm: check your rates", {"Decodif. amx_chat 49", "Decodif. amx_chat 0"}},
+       "(PLAYER) Adm: check your rates",
+       {"Decodif. amx_chat 49", "Decodif. amx_chat 0"}},
       {R"(L 10/18/2007 - 16:44:30: "Console<0><><>" triggered "amx_chat" (text "admins to voice"))",
-       "(SERVER): admins to voice", {"Decodif. amx_chat 42", "Decodif. amx_chat 0"}},
+       "(SERVER): admins to voice",
+       {"Decodif. amx_chat 42", "Decodif. amx_chat 0"}},
   };
   for (const Case& c : cases) {
     CaptionLog progress;
@@ -58,14 +60,18 @@ TEST(AmxChat, Lines) {
       {"another command", R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat2" (text "m"))", {}},
       {"empty message", R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text ""))", {"(PLAYER) Adm: "}},
       {"empty console message", R"("Console<0><><>" triggered "amx_chat" (text ""))", {"(SERVER): "}},
-      {"quote in the message", R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text "a "b" c"))", {"(PLAYER) Adm: a "}},
+      {"quote in the message",
+       R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text "a "b" c"))",
+       {"(PLAYER) Adm: a "}},
       {"Steam id of 17", R"("Adm<1><STEAM_0:1:1234567><>" triggered "amx_chat" (text "x"))", {"(PLAYER) Adm: x"}},
       {"Steam id of 19", R"("Adm<1><STEAM_0:1:123456789><>" triggered "amx_chat" (text "x"))", {"(PLAYER) Adm: x"}},
       {"bot", R"("Wade<2><BOT><>" triggered "amx_chat" (text "beep"))", {"(PLAYER) Wade: beep"}},
-      {"name with a colon and blank", R"("Dr: No<2><STEAM_0:0:1><>" triggered "amx_chat" (text "hi"))",
+      {"name with a colon and blank",
+       R"("Dr: No<2><STEAM_0:0:1><>" triggered "amx_chat" (text "hi"))",
        {"(PLAYER) Dr: No: hi"}},
       // The phrase inside a chat message is read with the same offsets.
-      {"phrase in a message", R"x("Bob<12><STEAM_0:0:7><CT>" say "x" triggered "amx_chat" (text "y")")x",
+      {"phrase in a message",
+       R"x("Bob<12><STEAM_0:0:7><CT>" say "x" triggered "amx_chat" (text "y")")x",
        {"(PLAYER) x: y"}},
       {"amx_tsay is not admin chat", R"("Adm<1><STEAM_0:0:3><>" triggered "amx_tsay" (text "no"))", {}},
       // Without a closing quote the message runs to the end of the buffer.
@@ -83,7 +89,8 @@ TEST(AmxChat, Lines) {
 TEST(AmxChat, CrLfAndCancel) {
   Lines events;
   for (int i = 0; i < 4; ++i) {
-    events.push_back(Line(R"("Adm<1><STEAM_0:1:1234567><>" triggered "amx_chat" (text "m)" + std::to_string(i) + "\")"));
+    events.push_back(
+        Line(R"("Adm<1><STEAM_0:1:1234567><>" triggered "amx_chat" (text "m)" + std::to_string(i) + "\")"));
   }
   const Lines all = {"(PLAYER) Adm: m0", "(PLAYER) Adm: m1", "(PLAYER) Adm: m2", "(PLAYER) Adm: m3"};
   EXPECT_EQ(ScanAmxChat(LogView(Log(events, false)), NoProgress()), all);
@@ -116,25 +123,27 @@ void ExpectSplits(LineDetail (*split)(std::string_view), const std::vector<Split
 }
 
 TEST(LineDetail, ResultLines) {
-  ExpectSplits(SplitResultLine, {
-      {"(CT) Bob say: hello all", "<  (CT) Bob say:  >", "hello all"},
-      {"(T) Ann say_team: rush b", "<  (T) Ann say_team:  >", "rush b"},
-      {"(ADMIN) Adm amx_tsay: regroup now", "<  (ADMIN) Adm amx_tsay:  >", "regroup now"},
-      {"(SERVER) amx_csay: map changes soon", "<  (SERVER) amx_csay:  >", "map changes soon"},
-      {"(ADMIN) Adm amx_psay to Bob : stop camping", "<  (ADMIN) Adm amx_psay to Bob :  >", "stop camping"},
-      {"(SERVER) amx_psay to Bob : x : y", "<  (SERVER) amx_psay to Bob :  >", "x : y"},
-      {"(SERVER) say: welcome", "<  (SERVER) say:  >", "welcome"},
-      {"(T) Ann say_team: go say: now", "<  (T) Ann say_team: go say:  >", "now"},
-      // A name holding a marker splits inside the name.
-      {"(CT) say: x say: hi", "<  (CT) say:  >", "x say: hi"},
-      {"(CT) Bob say: ", "<  (CT) Bob say:  >", ""},
-      {"(T) Ann say_team: ", "<  (T) Ann say_team:  >", ""},
-      {"(ADMIN) Adm amx_psay to Bob : ", "<  (ADMIN) Adm amx_psay to Bob :  >", ""},
-      // Markers in any letter case; the team marker without "say: " in front.
-      {"(CT) Bob SAY: LOUD", "<  (CT) Bob SAY:  >", "LOUD"},
-      {"X SAY_TEAM: y", "<  X SAY_TEAM:  >", "y"},
-      {"(ADMIN) Adm AMX_PSAY TO Bob : quiet", "<  (ADMIN) Adm AMX_PSAY TO Bob :  >", "quiet"},
-  });
+  ExpectSplits(
+      SplitResultLine,
+      {
+          {"(CT) Bob say: hello all", "<  (CT) Bob say:  >", "hello all"},
+          {"(T) Ann say_team: rush b", "<  (T) Ann say_team:  >", "rush b"},
+          {"(ADMIN) Adm amx_tsay: regroup now", "<  (ADMIN) Adm amx_tsay:  >", "regroup now"},
+          {"(SERVER) amx_csay: map changes soon", "<  (SERVER) amx_csay:  >", "map changes soon"},
+          {"(ADMIN) Adm amx_psay to Bob : stop camping", "<  (ADMIN) Adm amx_psay to Bob :  >", "stop camping"},
+          {"(SERVER) amx_psay to Bob : x : y", "<  (SERVER) amx_psay to Bob :  >", "x : y"},
+          {"(SERVER) say: welcome", "<  (SERVER) say:  >", "welcome"},
+          {"(T) Ann say_team: go say: now", "<  (T) Ann say_team: go say:  >", "now"},
+          // A name holding a marker splits inside the name.
+          {"(CT) say: x say: hi", "<  (CT) say:  >", "x say: hi"},
+          {"(CT) Bob say: ", "<  (CT) Bob say:  >", ""},
+          {"(T) Ann say_team: ", "<  (T) Ann say_team:  >", ""},
+          {"(ADMIN) Adm amx_psay to Bob : ", "<  (ADMIN) Adm amx_psay to Bob :  >", ""},
+          // Markers in any letter case; the team marker without "say: " in front.
+          {"(CT) Bob SAY: LOUD", "<  (CT) Bob SAY:  >", "LOUD"},
+          {"X SAY_TEAM: y", "<  X SAY_TEAM:  >", "y"},
+          {"(ADMIN) Adm AMX_PSAY TO Bob : quiet", "<  (ADMIN) Adm AMX_PSAY TO Bob :  >", "quiet"},
+      });
   // No marker (or a private say without " : "): no split.
   for (const std::string line : {"", "(CT) Bob says hello", "(ADMIN) Adm amx_psay to Bob"}) {
     EXPECT_FALSE(SplitResultLine(line).found) << line;
@@ -143,12 +152,12 @@ TEST(LineDetail, ResultLines) {
 
 TEST(LineDetail, AmxLines) {
   ExpectSplits(SplitAmxLine, {
-      {"(PLAYER) Adm: check your rates", "<  (PLAYER) Adm  >", "check your rates"},
-      {"(SERVER): admins to voice", "<  (SERVER)  >", "admins to voice"},
-      {"(PLAYER) Dr: No: hi", "<  (PLAYER) Dr  >", "No: hi"},
-      {"(PLAYER) Adm: ", "<  (PLAYER) Adm  >", ""},
-      {"(SERVER): ", "<  (SERVER)  >", ""},
-  });
+                                 {"(PLAYER) Adm: check your rates", "<  (PLAYER) Adm  >", "check your rates"},
+                                 {"(SERVER): admins to voice", "<  (SERVER)  >", "admins to voice"},
+                                 {"(PLAYER) Dr: No: hi", "<  (PLAYER) Dr  >", "No: hi"},
+                                 {"(PLAYER) Adm: ", "<  (PLAYER) Adm  >", ""},
+                                 {"(SERVER): ", "<  (SERVER)  >", ""},
+                             });
   EXPECT_FALSE(SplitAmxLine("(PLAYER) Adm:x").found);
   EXPECT_FALSE(SplitAmxLine("").found);
 }

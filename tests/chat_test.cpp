@@ -1,10 +1,11 @@
 // The chat decoder and its formatters.
+#include "chat/chat.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <set>
 
-#include "chat/chat.h"
 #include "exec/parallel.h"
 #include "test_util.h"
 
@@ -50,17 +51,23 @@ TEST(DecodeChat, WorkedExamples) {
   };
   const std::vector<Case> cases = {
       {R"(L 10/18/2007 - 16:41:02: "Bob<12><STEAM_0:0:7><CT>" say "hello all")",
-       {"(CT) Bob say: hello all"}, "decodificando chat 53"},
+       {"(CT) Bob say: hello all"},
+       "decodificando chat 53"},
       {R"(L 10/18/2007 - 16:41:09: "Ann<3><STEAM_0:1:5><TERRORIST>" say_team "rush b")",
-       {"(T) Ann say_team: rush b"}, "decodificando chat 59"},
+       {"(T) Ann say_team: rush b"},
+       "decodificando chat 59"},
       {R"(L 10/18/2007 - 16:41:15: "Zed<7><STEAM_0:0:9><SPECTATOR>" say "nice shot")",
-       {"(SPEC) Zed say: nice shot"}, "decodificando chat 59"},
+       {"(SPEC) Zed say: nice shot"},
+       "decodificando chat 59"},
       {R"(L 10/18/2007 - 16:42:00: "Adm<1><STEAM_0:0:3><>" triggered "amx_tsay" (text "regroup now"))",
-       {"(ADMIN) Adm amx_tsay: regroup now"}, "decodificando chat 66"},
+       {"(ADMIN) Adm amx_tsay: regroup now"},
+       "decodificando chat 66"},
       {R"(L 10/18/2007 - 16:42:05: "Console<0><><>" triggered "amx_csay" (text "map changes soon"))",
-       {"(SERVER) amx_csay: map changes soon"}, "decodificando chat 59"},
+       {"(SERVER) amx_csay: map changes soon"},
+       "decodificando chat 59"},
       {R"(L 10/18/2007 - 16:42:10: "Adm<1><STEAM_0:0:3><>" triggered "amx_psay" (target "Bob<12><STEAM_0:0:7><>") (text "stop camping"))",
-       {"(ADMIN) Adm amx_psay to Bob : stop camping"}, "decodificando chat 66"},
+       {"(ADMIN) Adm amx_psay to Bob : stop camping"},
+       "decodificando chat 66"},
       {R"(L 10/18/2007 - 16:42:20: Server say "welcome")", {"(SERVER) say: welcome"}, "decodificando chat 33"},
   };
   const PlayerList players = ExamplePlayers();
@@ -126,17 +133,22 @@ std::vector<KindLine> AllKinds(const std::string& id) {
       {tok("Bob", "12", "CT") + " say_team \"hold a\"", "(CT) Bob say_team: hold a", {F::SayTeam}},
       {tok("Ann", "3", "TERRORIST") + " say_team \"rush b\"", "(T) Ann say_team: rush b", {F::SayTeam}},
       {tok("Zed", "7", "SPECTATOR") + " say_team \"boo\"", "(SPEC) Zed say_team: boo", {F::SayTeam}},
-      {tok("Adm", "1", "") + " triggered \"amx_tsay\" (text \"regroup now\")", "(ADMIN) Adm amx_tsay: regroup now",
+      {tok("Adm", "1", "") + " triggered \"amx_tsay\" (text \"regroup now\")",
+       "(ADMIN) Adm amx_tsay: regroup now",
        {F::Tsay}},
       {tok("Adm", "1", "") + " triggered \"amx_csay\" (text \"center\")", "(ADMIN) Adm amx_csay: center", {F::Csay}},
-      {"\"Console<0><><>\" triggered \"amx_tsay\" (text \"from console\")", "(SERVER) amx_tsay: from console",
+      {"\"Console<0><><>\" triggered \"amx_tsay\" (text \"from console\")",
+       "(SERVER) amx_tsay: from console",
        {F::Tsay, F::Server}},
-      {"\"Console<0><><>\" triggered \"amx_csay\" (text \"map changes soon\")", "(SERVER) amx_csay: map changes soon",
+      {"\"Console<0><><>\" triggered \"amx_csay\" (text \"map changes soon\")",
+       "(SERVER) amx_csay: map changes soon",
        {F::Csay, F::Server}},
       {tok("Adm", "1", "") + " triggered \"amx_psay\" (target " + tok("Bob", "12", "") + ") (text \"stop camping\")",
-       "(ADMIN) Adm amx_psay to Bob : stop camping", {F::Psay}},
+       "(ADMIN) Adm amx_psay to Bob : stop camping",
+       {F::Psay}},
       {"\"Console<0><><>\" triggered \"amx_psay\" (target " + tok("Ann", "3", "") + ") (text \"last warning\")",
-       "(SERVER) amx_psay to Ann : last warning", {F::Psay, F::Server}},
+       "(SERVER) amx_psay to Ann : last warning",
+       {F::Psay, F::Server}},
       {"Server say \"welcome\"", "(SERVER) say: welcome", {F::Server}},
   };
 }
@@ -187,9 +199,12 @@ TEST(DecodeChat, SelectionAndExactLookup) {
   const std::vector<Case> cases = {
       {{"Ann", "Bob", "Zed"}, {"Bob"}, with({"(CT) Bob say: b1"})},
       {{"Ann", "Bob", "Zed"}, {"Ann"}, with({"(T) Ann say_team: a1"})},
-      {{"Ann", "Bob", "Zed"}, {"Zed"}, {"(CT) Zed say: z1", "(SPEC) Zed say: z2", "(ADMIN) Zed amx_tsay: z3",
-                                        "(ADMIN) Zed amx_psay to Bob : z4", "(SERVER) say: s1"}},
-      {{"Ann", "Bob", "Zed"}, {"Ann", "Bob", "Zed"},
+      {{"Ann", "Bob", "Zed"},
+       {"Zed"},
+       {"(CT) Zed say: z1", "(SPEC) Zed say: z2", "(ADMIN) Zed amx_tsay: z3", "(ADMIN) Zed amx_psay to Bob : z4",
+        "(SERVER) say: s1"}},
+      {{"Ann", "Bob", "Zed"},
+       {"Ann", "Bob", "Zed"},
        {"(CT) Bob say: b1", "(T) Ann say_team: a1", "(CT) Zed say: z1", "(SPEC) Zed say: z2",
         "(ADMIN) Zed amx_tsay: z3", "(ADMIN) Zed amx_psay to Bob : z4", "(SERVER) say: s1"}},
       // The look-up is exact: "bob" and "ann" are not Bob and Ann.
@@ -226,18 +241,21 @@ TEST(DecodeChat, FindWord) {
     Lines expected;
   };
   const std::vector<Case> cases = {
-      {"", {"(CT) Bob say: hello all", "(T) Hellboy say: gg", "(SPEC) Zed say_team: Hello   there",
-            "(ADMIN) Adm amx_csay: hello from admin", "(ADMIN) Adm amx_psay to Hellboy : bye",
-            "(SERVER) say: no greeting"}},
+      {"",
+       {"(CT) Bob say: hello all", "(T) Hellboy say: gg", "(SPEC) Zed say_team: Hello   there",
+        "(ADMIN) Adm amx_csay: hello from admin", "(ADMIN) Adm amx_psay to Hellboy : bye",
+        "(SERVER) say: no greeting"}},
       // Any letter case; the names are not searched; the server say always shows.
-      {"HELLO", {"(CT) Bob say: hello all", "(SPEC) Zed say_team: Hello   there",
-                 "(ADMIN) Adm amx_csay: hello from admin", "(SERVER) say: no greeting"}},
+      {"HELLO",
+       {"(CT) Bob say: hello all", "(SPEC) Zed say_team: Hello   there", "(ADMIN) Adm amx_csay: hello from admin",
+        "(SERVER) say: no greeting"}},
       {"hellb", {"(SERVER) say: no greeting"}},
       // Blanks count, also a box of blanks only.
       {"o a", {"(CT) Bob say: hello all", "(SERVER) say: no greeting"}},
       {"   ", {"(SPEC) Zed say_team: Hello   there", "(SERVER) say: no greeting"}},
-      {" ", {"(CT) Bob say: hello all", "(SPEC) Zed say_team: Hello   there",
-             "(ADMIN) Adm amx_csay: hello from admin", "(SERVER) say: no greeting"}},
+      {" ",
+       {"(CT) Bob say: hello all", "(SPEC) Zed say_team: Hello   there", "(ADMIN) Adm amx_csay: hello from admin",
+        "(SERVER) say: no greeting"}},
       {"BYE", {"(ADMIN) Adm amx_psay to Hellboy : bye", "(SERVER) say: no greeting"}},
   };
   for (const Case& c : cases) {
@@ -296,8 +314,7 @@ TEST(DecodeChat, MessagesAreCutAtTheirQuote) {
 TEST(DecodeChat, NamesForEveryAuthenticationId) {
   const PlayerList players = MakePlayers({"Adm", "Bob", "Ann", "Zed"}, {"Ann", "Bob"});
   for (const std::string id : {"", "BOT", "1234567890", "STEAM_0:0:7", "STEAM_ID_LAN", "STEAM_0:1:12345",
-                               "STEAM_0:1:123456", "STEAM_0:1:1234567", "STEAM_0:1:12345678",
-                               "STEAM_0:1:123456789"}) {
+                               "STEAM_0:1:123456", "STEAM_0:1:1234567", "STEAM_0:1:12345678", "STEAM_0:1:123456789"}) {
     const std::string log = Log({
         Line("\"Bob<12><" + id + "><CT>\" say \"c\""),
         Line("\"Ann<3><" + id + "><TERRORIST>\" say_team \"t\""),

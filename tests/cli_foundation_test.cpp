@@ -43,7 +43,8 @@ TEST(CliFoundation, HeaderPrintsDateAndTime) {
     EXPECT_EQ(r.status, 0) << c.fixture;
     EXPECT_EQ(r.out, c.expected) << c.fixture;
     EXPECT_EQ(r.err, "") << c.fixture;
-    const std::string crlf = WriteTempFile(std::string("cli-found/crlf-") + c.fixture, ToCrLf(ReadFile(Fixture(c.fixture))));
+    const std::string crlf =
+        WriteTempFile(std::string("cli-found/crlf-") + c.fixture, ToCrLf(ReadFile(Fixture(c.fixture))));
     EXPECT_EQ(RunCli({"header", crlf}).out, c.expected) << c.fixture << " (CR LF)";
   }
 }
@@ -64,14 +65,15 @@ TEST(CliFoundation, PlayersPrintsTheSortedPlayerList) {
     EXPECT_EQ(r.status, 0) << c.fixture;
     EXPECT_EQ(r.out, c.expected) << c.fixture;
     EXPECT_EQ(r.err, "") << c.fixture;
-    const std::string crlf = WriteTempFile(std::string("cli-found/crlf-") + c.fixture, ToCrLf(ReadFile(Fixture(c.fixture))));
+    const std::string crlf =
+        WriteTempFile(std::string("cli-found/crlf-") + c.fixture, ToCrLf(ReadFile(Fixture(c.fixture))));
     EXPECT_EQ(RunCli({"players", crlf}).out, c.expected) << c.fixture << " (CR LF)";
   }
 }
 
 TEST(CliFoundation, AValidLogWithoutPlayersPrintsNothing) {
-  const std::string path = WriteTempFile("cli-found/header-only.log",
-                                         "L 10/18/2007 - 16:40:12: Log file started (game \"cstrike\")\n");
+  const std::string path =
+      WriteTempFile("cli-found/header-only.log", "L 10/18/2007 - 16:40:12: Log file started (game \"cstrike\")\n");
   const CliResult r = RunCli({"players", path});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
@@ -99,7 +101,8 @@ TEST(CliFoundation, ALogThatCannotBeReadExitsTwoNamingThePathAndReason) {
 TEST(CliFoundation, ABufferWithoutTheHeaderPhraseIsNotALog) {
   const std::string cases[] = {
       WriteTempFile("cli-found/empty.log", ""),
-      WriteTempFile("cli-found/tag-only.log", "L 10/18/2007 - 16:40:12: (game \"cstrike\")\n\"Bob<1><BOT><CT>\" say \"x\"\n"),
+      WriteTempFile("cli-found/tag-only.log",
+                    "L 10/18/2007 - 16:40:12: (game \"cstrike\")\n\"Bob<1><BOT><CT>\" say \"x\"\n"),
       WriteTempFile("cli-found/too-early.log", "Log file started\nL 10/18/2007 - 16:40:12: Log file started\n"),
   };
   for (const char* command : {"header", "players"}) {
@@ -119,11 +122,13 @@ TEST(CliFoundation, ABufferWithoutTheHeaderPhraseIsNotALog) {
 TEST(CliFoundation, HeaderAndPlayersOfLogsNotKept) {
   std::string late;
   while (late.size() < 70'000) late += test::Line("World triggered \"Round_Start\"") + "\n";
-  late += test::Line("\"Early<1><BOT><CT>\" say \"x\"") + "\n" + test::Log({test::Line("\"Late<2><BOT><CT>\" say \"y\"")});
+  late +=
+      test::Line("\"Early<1><BOT><CT>\" say \"x\"") + "\n" + test::Log({test::Line("\"Late<2><BOT><CT>\" say \"y\"")});
   std::string big = test::Log({});
   for (int i = 0; big.size() < (std::size_t{20} << 20); ++i) {
-    big += test::Line("\"P" + std::to_string(i / 300) + "<" + std::to_string(i % 50) + "><STEAM_0:1:" +
-                      std::to_string(i) + "><CT>\" say \"gg\"") + "\n";
+    big += test::Line("\"P" + std::to_string(i / 300) + "<" + std::to_string(i % 50) +
+                      "><STEAM_0:1:" + std::to_string(i) + "><CT>\" say \"gg\"") +
+           "\n";
   }
   PlayerList bigList;
   FindPlayers(LogView(big), bigList);
@@ -178,8 +183,9 @@ TEST(CliFoundation, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("usage: quillet-cli COMMAND LOG [OPTIONS]\n", 0), 0u) << help.out;
-  for (const char* command : {"header LOG", "players LOG", "chat LOG", "amx-chat LOG", "cvars LOG", "scores LOG",
-                              "player-info LOG... NAME", "summary LOG", "preview LOG", "search LOG... WORD", "detail"}) {
+  for (const char* command :
+       {"header LOG", "players LOG", "chat LOG", "amx-chat LOG", "cvars LOG", "scores LOG", "player-info LOG... NAME",
+        "summary LOG", "preview LOG", "search LOG... WORD", "detail"}) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
   }
 
@@ -218,15 +224,17 @@ TEST(CliFoundation, LineReportsOfTheWholeLogWhicheverWayItIsRead) {
   const std::string bob = R"("Bob<12><STEAM_0:0:7><CT>")";
   const std::string ann = R"("Ann Lee<3><STEAM_0:1:5><TERRORIST>")";
   const std::vector<std::string> sound = {
-      test::Line(bob + R"( say "hello all")"), test::Line(ann + R"( say_team "rush b")"),
+      test::Line(bob + R"( say "hello all")"),
+      test::Line(ann + R"( say_team "rush b")"),
       test::Line(R"("Adm<1><STEAM_0:0:3><>" triggered "amx_psay" (target )" + bob + R"() (text "stop"))"),
-      test::Line(ann + R"( killed )" + bob + R"( with "ak47")"), test::Line(R"(Server say "welcome")"),
+      test::Line(ann + R"( killed )" + bob + R"( with "ak47")"),
+      test::Line(R"(Server say "welcome")"),
       test::Line(R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text "admins only"))"),
       test::Line(R"(Server cvar "mp_timelimit" = "30")")};
   // Parts of several megabytes: lines of each report's, a kill line most often.
   auto event = [&](int i) {
-    const std::string player = "\"P" + std::to_string(i % 700) + "<" + std::to_string(i % 50) + "><STEAM_0:1:" +
-                               std::to_string(i % 700) + "><CT>\"";
+    const std::string player = "\"P" + std::to_string(i % 700) + "<" + std::to_string(i % 50) +
+                               "><STEAM_0:1:" + std::to_string(i % 700) + "><CT>\"";
     if (i % 3 == 0) return player + " say \"gg " + std::to_string(i) + "\"";
     if (i % 100 == 1) return player + " triggered \"amx_chat\" (text \"hi " + std::to_string(i) + "\")";
     if (i % 100 == 2) return "Server cvar \"sv_v" + std::to_string(i) + "\" = \"1\"";
@@ -321,7 +329,7 @@ TEST(CliFoundation, OptionsFollowTheUsualConventions) {
       {{"players", "--", path}, 0, "--=[K]=--\nBob\n", ""},
       {{"players", path, "--bogus"}, 2, "", "unknown option: --bogus"},
       {{"header", "-"}, 2, "", "cannot read -"},  // "-" is a LOG like any other
-      {{"detail", "--", "--amx"}, 1, "", ""},      // a LINE without any marker
+      {{"detail", "--", "--amx"}, 1, "", ""},     // a LINE without any marker
       {{"detail", "--amx", "--", "--"}, 1, "", ""},
       {{"--json", "players", path}, 0, "{", ""},  // --json may come before the command
       {{"--json", "listen", "0"}, 2, "", "unknown option: --json"},

@@ -27,9 +27,9 @@ TEST(ProgressLine, ShowsOnATerminalAfterASecondAndIsWipedForGood) {
   const std::string scanning = "quillet-cli: scanning a.log: Analizing info.50 (25%)";
   const std::string stageOnly = "quillet-cli: scanning a.log";
   const std::vector<Step> steps = {
-      {0, tick, ""},                                     // nothing to tell yet
+      {0, tick, ""},  // nothing to tell yet
       {500, stage("reading a.log"), ""},
-      {900, tick, ""},                                   // not a second yet
+      {900, tick, ""},  // not a second yet
       {1000, tick, "\rquillet-cli: reading a.log"},
       {1200, stage("scanning a.log"), ""},
       {1200,

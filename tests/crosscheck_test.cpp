@@ -23,7 +23,7 @@ TEST(EfficiencyOfLongDamageTexts, RoundsOnTheDigitsAsWritten) {
       {{"2.5000000000000000001"}, "Efficiency: 3 %"},     // just over a half
       {{"-2.5000000000000000001"}, "Efficiency: -3 %"},
       {{"0.50000000000000000001"}, "Efficiency: 1 %"},
-      {{"7.50000000000000000000"}, "Efficiency: 8 %"},    // exactly a half, to the even 8
+      {{"7.50000000000000000000"}, "Efficiency: 8 %"},           // exactly a half, to the even 8
       {{"9007199254740993"}, "Efficiency: 9007199254740993 %"},  // past 2^53
       {{"9007199254740993", "1"}, "Efficiency: 4503599627370497 %"},
       {{"-9007199254740993", "0"}, "Efficiency: -4503599627370497 %"},  // the floor, below zero

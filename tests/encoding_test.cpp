@@ -1,12 +1,13 @@
 // Typed text in logs of mixed encodings: a name or word is looked for in each
 // of its byte forms, by the core searches and by every command that takes one.
+#include "text/encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "chat/chat.h"
 #include "preview/preview.h"
-#include "text/encoding.h"
 #include "test_util.h"
 #include "utf8_reference.h"
 
@@ -26,17 +27,17 @@ TEST(Encoding, ValidUtf8) {
       {"", true},
       {"plain ASCII, long enough to be skipped in words", true},
       {"Kr\xC3\xBCger \xE2\x82\xAC \xF0\x9F\x98\x80", true},
-      {"Kr\xFCger", false},            // a Windows-1252 byte
-      {"\xC0\xAF", false},             // an overlong form
-      {"\xED\xA0\x80", false},         // a surrogate
-      {"\xF4\x90\x80\x80", false},     // above U+10FFFF
-      {"\xE2\x82", false},             // cut short
-      {std::string("a\0b", 3), true},  // NUL is ASCII
-      {"\x80", false},                 // a continuation byte first
-      {"ab\xBF", false},               // a continuation byte after ASCII
-      {"\xC3\xBC\xBC", false},         // one continuation byte too many
-      {"\xF0\x9F\x98\x80\x80", false}, // the same after a four-byte sequence
-      {"\xC3\xBCz\xC3", false},        // a lead byte last
+      {"Kr\xFCger", false},             // a Windows-1252 byte
+      {"\xC0\xAF", false},              // an overlong form
+      {"\xED\xA0\x80", false},          // a surrogate
+      {"\xF4\x90\x80\x80", false},      // above U+10FFFF
+      {"\xE2\x82", false},              // cut short
+      {std::string("a\0b", 3), true},   // NUL is ASCII
+      {"\x80", false},                  // a continuation byte first
+      {"ab\xBF", false},                // a continuation byte after ASCII
+      {"\xC3\xBC\xBC", false},          // one continuation byte too many
+      {"\xF0\x9F\x98\x80\x80", false},  // the same after a four-byte sequence
+      {"\xC3\xBCz\xC3", false},         // a lead byte last
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
 }
@@ -46,13 +47,37 @@ TEST(Encoding, ValidUtf8) {
 // agrees with the standard's table.
 TEST(Encoding, Utf8ValidityAgreesWithTheTableOfWellFormedSequences) {
   static const char* const kWhole[] = {
-      "a", "Kr", " say \"", "\n", "\xC3\xBC", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF",
-      "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xE2\x82\xAC",
+      "a",
+      "Kr",
+      " say \"",
+      "\n",
+      "\xC3\xBC",
+      "\xC2\x80",
+      "\xDF\xBF",
+      "\xE0\xA0\x80",
+      "\xED\x9F\xBF",
+      "\xEF\xBF\xBF",
+      "\xF0\x90\x80\x80",
+      "\xF4\x8F\xBF\xBF",
+      "\xE2\x82\xAC",
   };
   static const char* const kBroken[] = {
-      "\x80", "\xBF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC3\xBC\xBC", "\xE2\x82\xAC\x80",
-      "\xF0\x90\x80\x80\x80", "\xF4\x8F\xBF\xBF\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\x80",
-      "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF",
+      "\x80",
+      "\xBF",
+      "\xC3",
+      "\xE2\x82",
+      "\xF0\x9F\x98",
+      "\xC3\xBC\xBC",
+      "\xE2\x82\xAC\x80",
+      "\xF0\x90\x80\x80\x80",
+      "\xF4\x8F\xBF\xBF\xBF",
+      "\xC0\xAF",
+      "\xC1\xBF",
+      "\xE0\x80\x80",
+      "\xED\xA0\x80",
+      "\xF4\x90\x80\x80",
+      "\xF5\x80\x80\x80",
+      "\xFF",
   };
   std::mt19937 rng(20261213);
   int valid = 0;
@@ -94,12 +119,12 @@ TEST(Encoding, LogTextIsShownAsUtf8WhenValidElseAsWindows1252) {
   } kCases[] = {
       {"", ""},
       {"plain", "plain"},
-      {"Kr\xc3\xbcger", "Kr\xc3\xbcger"},                             // valid UTF-8 stays
-      {"Kr\xfcger", "Kr\xc3\xbcger"},                                   // Latin-1 range
+      {"Kr\xc3\xbcger", "Kr\xc3\xbcger"},                                            // valid UTF-8 stays
+      {"Kr\xfcger", "Kr\xc3\xbcger"},                                                // Latin-1 range
       {"\x80 \x93ok\x94 \x81", "\xe2\x82\xac \xe2\x80\x9cok\xe2\x80\x9d \xc2\x81"},  // the high table, C1 kept
-      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},                  // a surrogate is not UTF-8
-      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                                  // nor an overlong form
-      {"a\xc3\xbc\xfc", "a\xc3\x83\xc2\xbc\xc3\xbc"},                   // one bad byte: the whole text is Windows-1252
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},                              // a surrogate is not UTF-8
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                                              // nor an overlong form
+      {"a\xc3\xbc\xfc", "a\xc3\x83\xc2\xbc\xc3\xbc"},  // one bad byte: the whole text is Windows-1252
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(DisplayUtf8(c.bytes), c.shown) << c.bytes;
@@ -113,11 +138,11 @@ TEST(Encoding, ByteFormsOfTypedText) {
     std::string typed;
     std::vector<std::string> forms;
   } cases[] = {
-      {"Kr\xC3\xBCger", {"Kr\xC3\xBCger", "Kr\xFCger"}},                  // every character has a byte
+      {"Kr\xC3\xBCger", {"Kr\xC3\xBCger", "Kr\xFCger"}},  // every character has a byte
       {"Zo\xC3\xAB \xE2\x82\xAC", {"Zo\xC3\xAB \xE2\x82\xAC", "Zo\xEB \x80"}},
       {"\xD0\x96\xD0\xB5\xD0\xBA\xD0\xB0", {"\xD0\x96\xD0\xB5\xD0\xBA\xD0\xB0"}},  // Жека: no byte for Ж
-      {"Kr\xC3\xBC\xD0\x96", {"Kr\xC3\xBC\xD0\x96"}},                       // one character without a byte
-      {"Bob", {"Bob"}},                                                    // pure ASCII
+      {"Kr\xC3\xBC\xD0\x96", {"Kr\xC3\xBC\xD0\x96"}},                              // one character without a byte
+      {"Bob", {"Bob"}},                                                            // pure ASCII
       {"   ", {"   "}},
       {"", {""}},
       {"Kr\xFCger", {"Kr\xFCger"}},  // not UTF-8: the bytes as given

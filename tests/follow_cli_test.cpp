@@ -28,12 +28,12 @@ namespace fs = std::filesystem;
 std::string MakeLog(unsigned seed, int count, const std::string& startTime) {
   std::mt19937 random(seed);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  static const std::vector<std::string> kNames = {"Bob",    "Bobby", "Ann Lee", "Zed",        "J\xc3\xb6rg",
+  static const std::vector<std::string> kNames = {"Bob",    "Bobby", "Ann Lee", "Zed",       "J\xc3\xb6rg",
                                                   "(1)Bob", "Mia",   "Bo",      "Player<x>", "Kim"};
   static const std::vector<std::string> kTeams = {"CT", "TERRORIST", "SPECTATOR", ""};
   auto token = [&](int i) {
-    return "\"" + kNames[static_cast<std::size_t>(i)] + "<" + std::to_string(i + 2) + "><STEAM_0:1:" +
-           std::to_string(1000 + i) + "><" + kTeams[static_cast<std::size_t>(pick(4))] + ">\"";
+    return "\"" + kNames[static_cast<std::size_t>(i)] + "<" + std::to_string(i + 2) +
+           "><STEAM_0:1:" + std::to_string(1000 + i) + "><" + kTeams[static_cast<std::size_t>(pick(4))] + ">\"";
   };
   std::string log = test::Line("Log file started (file \"logs/L1018000.log\") (game \"cstrike\")", startTime) + "\n";
   int joined = 1;
@@ -43,20 +43,41 @@ std::string MakeLog(unsigned seed, int count, const std::string& startTime) {
     const std::string words = "msg " + std::to_string(n) + (pick(3) == 0 ? " gg" : "");
     std::string event;
     switch (pick(10)) {
-      case 0: event = who + " say \"" + words + "\""; break;
-      case 1: event = who + " say_team \"" + words + "\""; break;
-      case 2: event = who + " triggered \"amx_tsay\" (text \"" + words + "\")"; break;
-      case 3: event = who + " triggered \"amx_psay\" (target " + token(pick(joined)) + ") (text \"" + words + "\")"; break;
-      case 4: event = who + " triggered \"amx_chat\" (text \"" + words + "\")"; break;
-      case 5: event = "Server say \"" + words + "\""; break;
-      case 6: event = "Server cvar \"mp_var" + std::to_string(pick(5)) + "\" = \"" + std::to_string(n) + "\""; break;
-      case 7: event = who + " killed " + token(pick(joined)) + " with \"ak47\""; break;
-      case 8: log += "short " + std::to_string(n) + "\n"; continue;  // the finder looks past a short line
-      default: event = who + " entered the game"; break;
+      case 0:
+        event = who + " say \"" + words + "\"";
+        break;
+      case 1:
+        event = who + " say_team \"" + words + "\"";
+        break;
+      case 2:
+        event = who + " triggered \"amx_tsay\" (text \"" + words + "\")";
+        break;
+      case 3:
+        event = who + " triggered \"amx_psay\" (target " + token(pick(joined)) + ") (text \"" + words + "\")";
+        break;
+      case 4:
+        event = who + " triggered \"amx_chat\" (text \"" + words + "\")";
+        break;
+      case 5:
+        event = "Server say \"" + words + "\"";
+        break;
+      case 6:
+        event = "Server cvar \"mp_var" + std::to_string(pick(5)) + "\" = \"" + std::to_string(n) + "\"";
+        break;
+      case 7:
+        event = who + " killed " + token(pick(joined)) + " with \"ak47\"";
+        break;
+      case 8:
+        log += "short " + std::to_string(n) + "\n";
+        continue;  // the finder looks past a short line
+      default:
+        event = who + " entered the game";
+        break;
     }
     const int seconds = n % 60;
     log += test::Line(event, "16:4" + std::to_string(n / 60 % 10) + ":" + (seconds < 10 ? "0" : "") +
-                                 std::to_string(seconds)) + "\n";
+                                 std::to_string(seconds)) +
+           "\n";
   }
   return log;
 }
@@ -222,10 +243,9 @@ TEST(FollowCli, PrintsThePlainReportOfTheLogsAsTheyGrow) {
 // The finder fed a log piece by piece lists what it lists for the whole log,
 // whatever the pieces; short lines make it look into the lines after them.
 TEST(GrowingLogFinder, ListsWhatTheWholeLogLists) {
-  const std::string kShortLines =
-      test::Log({"x", test::Line("\"Ann<2><STEAM_0:1:5><CT>\" say \"hi\""), "ab\"Cy<3>",
-                 test::Line("\"Bo<3><STEAM_0:1:6><TERRORIST>\" say \"yo\""), "",
-                 test::Line("\"Bob<4><STEAM_0:1:7><CT>\" entered the game"), "\"", "q"});
+  const std::string kShortLines = test::Log({"x", test::Line("\"Ann<2><STEAM_0:1:5><CT>\" say \"hi\""), "ab\"Cy<3>",
+                                             test::Line("\"Bo<3><STEAM_0:1:6><TERRORIST>\" say \"yo\""), "",
+                                             test::Line("\"Bob<4><STEAM_0:1:7><CT>\" entered the game"), "\"", "q"});
   const std::vector<std::string> logs = {kShortLines, MakeLog(4, 500, "16:40:00"), MakeLog(5, 300, "16:40:00")};
   for (const std::string& log : logs) {
     PlayerList whole;

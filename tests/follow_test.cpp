@@ -39,7 +39,8 @@ struct Trace : live::FollowSink {
   }
   void Event(const FollowEvent& event) override {
     static constexpr const char* kNames[] = {"shrunk", "replaced", "next"};
-    text += "{" + std::string(kNames[static_cast<int>(event.kind)]) + " " + fs::path(event.path).filename().string() + "}";
+    text +=
+        "{" + std::string(kNames[static_cast<int>(event.kind)]) + " " + fs::path(event.path).filename().string() + "}";
   }
   std::string Take() { return std::exchange(text, {}); }
 };
@@ -85,14 +86,21 @@ struct Change {
 void Apply(const std::string& folder, const Change& change) {
   const std::string path = folder + "/" + change.file;
   switch (change.op) {
-    case Change::kAppend: Write(path, change.bytes, true); break;
-    case Change::kTruncate: Write(path, change.bytes, false); break;
+    case Change::kAppend:
+      Write(path, change.bytes, true);
+      break;
+    case Change::kTruncate:
+      Write(path, change.bytes, false);
+      break;
     case Change::kReplace:
       Write(path + ".new", change.bytes, false);
       fs::rename(path + ".new", path);
       break;
-    case Change::kMoveAway: fs::rename(path, folder + "/" + change.bytes); break;
-    case Change::kNothing: break;
+    case Change::kMoveAway:
+      fs::rename(path, folder + "/" + change.bytes);
+      break;
+    case Change::kNothing:
+      break;
   }
 }
 
@@ -111,7 +119,9 @@ TEST(LogFollower, EachStepHandsOutTheNewCompleteLinesAndTheEvents) {
        {{C::kAppend, "a.log", "", std::nullopt}},
        "a.log",
        "",
-       {{C::kAppend, "a.log", "abc", ""}, {C::kAppend, "a.log", "de\nf", "abcde\n"}, {C::kAppend, "a.log", "\n", "f\n"},
+       {{C::kAppend, "a.log", "abc", ""},
+        {C::kAppend, "a.log", "de\nf", "abcde\n"},
+        {C::kAppend, "a.log", "\n", "f\n"},
         {C::kNothing, "", "", ""}}},
       {"CR LF lines; a CR alone does not end a line",
        {{C::kAppend, "a.log", "", std::nullopt}},
@@ -132,21 +142,26 @@ TEST(LogFollower, EachStepHandsOutTheNewCompleteLinesAndTheEvents) {
        {{C::kAppend, "a.log", "one\ntwo", std::nullopt}},
        "a.log",
        "one\n",
-       {{C::kTruncate, "a.log", "ONE\nTWO\nTHREE\n", "{shrunk a.log}ONE\nTWO\nTHREE\n"}, {C::kAppend, "a.log", "4\n", "4\n"}}},
+       {{C::kTruncate, "a.log", "ONE\nTWO\nTHREE\n", "{shrunk a.log}ONE\nTWO\nTHREE\n"},
+        {C::kAppend, "a.log", "4\n", "4\n"}}},
       {"a file replaced by a rename: the old file's last lines, then the new one from its start",
        {{C::kAppend, "a.log", "one\n", std::nullopt}},
        "a.log",
        "one\n",
-       {{C::kAppend, "a.log", "two\npart", std::nullopt}, {C::kReplace, "a.log", "fresh\n", "two\n{replaced a.log}fresh\n"},
+       {{C::kAppend, "a.log", "two\npart", std::nullopt},
+        {C::kReplace, "a.log", "fresh\n", "two\n{replaced a.log}fresh\n"},
         {C::kAppend, "a.log", "more\n", "more\n"}}},
       {"a file moved away is still read while its name is empty, then the new file",
        {{C::kAppend, "a.log", "one\n", std::nullopt}},
        "a.log",
        "one\n",
-       {{C::kMoveAway, "a.log", "a.old", ""}, {C::kAppend, "a.old", "late\n", "late\n"},
+       {{C::kMoveAway, "a.log", "a.old", ""},
+        {C::kAppend, "a.old", "late\n", "late\n"},
         {C::kAppend, "a.log", "new\n", "{replaced a.log}new\n"}}},
       {"a folder: its logs joined in header order first, then the newest grows",
-       {{C::kAppend, "b.log", h10 + "b1\nb2", std::nullopt}, {C::kAppend, "a.log", h11 + "a1\n", std::nullopt}, {C::kAppend, "c.txt", h11 + "no log\n", std::nullopt}},
+       {{C::kAppend, "b.log", h10 + "b1\nb2", std::nullopt},
+        {C::kAppend, "a.log", h11 + "a1\n", std::nullopt},
+        {C::kAppend, "c.txt", h11 + "no log\n", std::nullopt}},
        "",
        h10 + "b1\nb2\n" + h11 + "a1\n",
        {{C::kAppend, "a.log", "a2\n", "a2\n"}}},
@@ -154,8 +169,10 @@ TEST(LogFollower, EachStepHandsOutTheNewCompleteLinesAndTheEvents) {
        {{C::kAppend, "1.log", h10 + "one\npar", std::nullopt}},
        "",
        h10 + "one\n",
-       {{C::kAppend, "1.log", "tial", ""}, {C::kAppend, "2.log", h11 + "two\n", "partial\n{next 2.log}" + h11 + "two\n"},
-        {C::kAppend, "1.log", "left behind\n", ""}, {C::kAppend, "2.log", "three\n", "three\n"}}},
+       {{C::kAppend, "1.log", "tial", ""},
+        {C::kAppend, "2.log", h11 + "two\n", "partial\n{next 2.log}" + h11 + "two\n"},
+        {C::kAppend, "1.log", "left behind\n", ""},
+        {C::kAppend, "2.log", "three\n", "three\n"}}},
       {"a folder: a log with an older header is not followed",
        {{C::kAppend, "b.log", h10 + "b\n", std::nullopt}},
        "",
@@ -165,13 +182,16 @@ TEST(LogFollower, EachStepHandsOutTheNewCompleteLinesAndTheEvents) {
        {},
        "",
        "",
-       {{C::kAppend, "x.log", "", ""}, {C::kAppend, "x.log", h10, "{next x.log}" + h10}, {C::kAppend, "x.log", "one\n", "one\n"}}},
+       {{C::kAppend, "x.log", "", ""},
+        {C::kAppend, "x.log", h10, "{next x.log}" + h10},
+        {C::kAppend, "x.log", "one\n", "one\n"}}},
       {"a folder whose newest log is replaced, then cut",
        {{C::kAppend, "a.log", h10 + "one\n", std::nullopt}},
        "",
        h10 + "one\n",
        {{C::kReplace, "a.log", h10 + "other\n", "{replaced a.log}" + h10 + "other\n"},
-        {C::kTruncate, "a.log", h10, "{shrunk a.log}" + h10}, {C::kAppend, "a.log", "two\n", "two\n"}}},
+        {C::kTruncate, "a.log", h10, "{shrunk a.log}" + h10},
+        {C::kAppend, "a.log", "two\n", "two\n"}}},
   };
   for (const bool inotify : {true, false}) {
     for (const Case& c : cases) {
@@ -214,8 +234,8 @@ TEST(LogFollower, RandomPiecesHandOutExactlyTheCompleteLines) {
     for (const bool inFolder : {false, true}) {
       SCOPED_TRACE(std::string(inFolder ? "folder" : "file") + (inotify ? " (inotify)" : " (looking)"));
       const std::string folder = FreshFolder();
-      const std::vector<std::string> files =
-          inFolder ? std::vector<std::string>{folder + "/1.log", folder + "/2.log"} : std::vector<std::string>{folder + "/1.log"};
+      const std::vector<std::string> files = inFolder ? std::vector<std::string>{folder + "/1.log", folder + "/2.log"}
+                                                      : std::vector<std::string>{folder + "/1.log"};
       Write(files[0], Header("10:00:00"), false);
       std::string error;
       auto follower = LogFollower::Open(inFolder ? folder : files[0], Mode(inotify), error);

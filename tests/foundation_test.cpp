@@ -8,8 +8,8 @@
 
 #include "logio/file_io.h"
 #include "test_util.h"
-#include "text/player_list.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet {
 namespace {
@@ -24,11 +24,9 @@ TEST(WalkBackToTag, FindsTheLastTagOpeningAtOrBeforeTheStart) {
     Pos expected;
   };
   const Case cases[] = {
-      {6, 6},    // a "<" at the start is the answer
-      {8, 6},    {7, 6}, {5, 3}, {4, 3}, {3, 3},
-      {2, 0},    // nothing before: the virtual position 0
-      {1, 0},    {0, 0}, {-5, 0},
-      {9, 6},    // beyond the end the walk starts at the last character
+      {6, 6},                                              // a "<" at the start is the answer
+      {8, 6},    {7, 6}, {5, 3},  {4, 3}, {3, 3}, {2, 0},  // nothing before: the virtual position 0
+      {1, 0},    {0, 0}, {-5, 0}, {9, 6},                  // beyond the end the walk starts at the last character
       {1000, 6},
   };
   for (const Case& c : cases) EXPECT_EQ(buf.WalkBackTo('<', c.start), c.expected) << "start " << c.start;
@@ -56,16 +54,14 @@ TEST(FindInList, FindsTheFirstItemContainingTheTextFromTheStart) {
     Index expected;
   };
   const Case cases[] = {
-      {0, "ABC", false, 0},   // letter case ignored: ABC is in xabcx
-      {0, "ABC", true, 1},    // exact: only the item ABC holds it
-      {2, "abc", true, 3},    {2, "ABC", false, 3},
-      {1, "bc", false, 1},    {0, "q", false, -1},
-      {0, "caf\xE9", false, -1},  // only ASCII letters fold
-      {0, "CAF\xC9", false, 4},
-      {0, "", false, 0},      // an empty text is in every item
-      {3, "", true, 3},       {4, "", true, 4},
-      {5, "", false, -1},     // a start equal to the count looks at nothing
-      {6, "abc", false, -1},  // and one beyond it neither
+      {0, "ABC", false, 0},  // letter case ignored: ABC is in xabcx
+      {0, "ABC", true, 1},   // exact: only the item ABC holds it
+      {2, "abc", true, 3},       {2, "ABC", false, 3}, {1, "bc", false, 1}, {0, "q", false, -1},
+      {0, "caf\xE9", false, -1},                                            // only ASCII letters fold
+      {0, "CAF\xC9", false, 4},  {0, "", false, 0},                         // an empty text is in every item
+      {3, "", true, 3},          {4, "", true, 4},     {5, "", false, -1},  // a start equal to the count looks at
+                                                                            // nothing
+      {6, "abc", false, -1},                                                // and one beyond it neither
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindInList(c.start, list, c.text, c.exactCase), c.expected)
@@ -126,8 +122,19 @@ TEST(PlayerList, SortsWithFoldedLettersAndRawBytesAsTieBreak) {
 TEST(PlayerList, SortsPunctuationAndHighBytesAsUnsignedBytes) {
   // "[" (0x5B) and "_" (0x5F) sort before the folded letters (0x61..), "{"
   // (0x7B) after them, and bytes from 0x80 up after everything ASCII.
-  const Items expected = {" lead", "-=AcE=-", "1st", "[CLAN] x", "_x", "ann", "ANNA", "Zed", "zed",
-                          "{LT} Rafa", "\xC3\x91" "and\xC3\xBA", "\xC9mile"};
+  const Items expected = {" lead",
+                          "-=AcE=-",
+                          "1st",
+                          "[CLAN] x",
+                          "_x",
+                          "ann",
+                          "ANNA",
+                          "Zed",
+                          "zed",
+                          "{LT} Rafa",
+                          "\xC3\x91"
+                          "and\xC3\xBA",
+                          "\xC9mile"};
   Items shuffled = expected;
   std::mt19937 rng(3);
   for (int round = 0; round < 20; ++round) {
@@ -177,8 +184,9 @@ TEST(PlayerList, IndexOfAndPrefixTestAgreeWithThePlainListFunctionsOnRandomLists
       const std::string text = (probe % 3 == 0 && !items.empty()) ? items[rng() % items.size()] : randomText(6);
       ASSERT_EQ(list.IndexOf(text), test::ListIndexOf(items, text)) << "text '" << text << "'";
       ASSERT_EQ(list.Contains(text), !IsNotInList(items, text) && !text.empty());
-      const bool begins = std::any_of(items.begin(), items.end(),
-                                      [&](const std::string& item) { return text.compare(0, item.size(), item) == 0 && item.size() <= text.size(); });
+      const bool begins = std::any_of(items.begin(), items.end(), [&](const std::string& item) {
+        return text.compare(0, item.size(), item) == 0 && item.size() <= text.size();
+      });
       ASSERT_EQ(list.AnyItemBegins(text), begins) << "text '" << text << "'";
     }
   }

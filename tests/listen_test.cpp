@@ -42,7 +42,8 @@ std::string WithNul(std::string s) {
 std::map<std::string, std::string> FilesOf(const std::string& folder) {
   std::map<std::string, std::string> files;
   if (!fs::exists(folder)) return files;
-  for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = ReadFile(e.path().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    files[e.path().filename().string()] = ReadFile(e.path().string());
   return files;
 }
 
@@ -59,7 +60,7 @@ TEST(LogDatagram, FormsLineEndsAndSecrets) {
     std::string datagram;
     std::string secret;
     bool ok;
-    Drop drop;  // when not ok
+    Drop drop;         // when not ok
     std::string line;  // when ok
   };
   const std::vector<Case> cases = {
@@ -101,7 +102,11 @@ TEST(LogDatagram, FormsLineEndsAndSecrets) {
       {line + "\n", "", false, Drop::OtherForm, ""},
       // Longer than 64 KiB, whatever its form; 64 KiB exactly is a line.
       {live::SourceDatagram(huge), "", false, Drop::TooLong, ""},
-      {live::SourceDatagram(huge.substr(0, live::kMaxDatagram - 7)), "", true, {}, huge.substr(0, live::kMaxDatagram - 7)},
+      {live::SourceDatagram(huge.substr(0, live::kMaxDatagram - 7)),
+       "",
+       true,
+       {},
+       huge.substr(0, live::kMaxDatagram - 7)},
       {std::string(live::kMaxDatagram + 1, 'x'), "", false, Drop::TooLong, ""},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -274,19 +279,41 @@ std::vector<StreamItem> MixedStream() {
       items.push_back({false, live::SecretDatagram(kSecret, line), line, drop(Drop::Secret), write});
       continue;
     }
-    const std::string line = At("00:00:00", "\"P<" + std::to_string(i) + "><STEAM_0:0:1><CT>\" say \"" +
-                                                std::to_string(kind) + "\"");
+    const std::string line =
+        At("00:00:00", "\"P<" + std::to_string(i) + "><STEAM_0:0:1><CT>\" say \"" + std::to_string(kind) + "\"");
     switch (kind) {
-      case 0: items.push_back({false, live::GoldSrcDatagram(line), line, write, drop(Drop::Secret)}); break;
-      case 1: items.push_back({false, live::SourceDatagram(line), line, write, drop(Drop::Secret)}); break;
-      case 2: items.push_back({false, live::SecretDatagram(kSecret, line), line, drop(Drop::Secret), write}); break;
-      case 3: items.push_back({false, live::SecretDatagram("73570", line), line, drop(Drop::Secret), drop(Drop::Secret)}); break;
-      case 4: items.push_back({false, line + "\n", line, drop(Drop::OtherForm), drop(Drop::OtherForm)}); break;
-      case 5: items.push_back({false, kMarker + "X" + line, line, drop(Drop::OtherForm), drop(Drop::OtherForm)}); break;
-      case 6: items.push_back({false, live::SourceDatagram(line.substr(1)), line, drop(Drop::OtherForm), drop(Drop::OtherForm)}); break;
-      case 7: items.push_back({false, live::SourceDatagram(line + "\n" + line), line, drop(Drop::OtherForm), drop(Drop::OtherForm)}); break;
-      case 8: items.push_back({true, live::GoldSrcDatagram(line), line, write, drop(Drop::Address)}); break;
-      default: items.push_back({true, live::SecretDatagram(kSecret, line), line, drop(Drop::Secret), drop(Drop::Address)}); break;
+      case 0:
+        items.push_back({false, live::GoldSrcDatagram(line), line, write, drop(Drop::Secret)});
+        break;
+      case 1:
+        items.push_back({false, live::SourceDatagram(line), line, write, drop(Drop::Secret)});
+        break;
+      case 2:
+        items.push_back({false, live::SecretDatagram(kSecret, line), line, drop(Drop::Secret), write});
+        break;
+      case 3:
+        items.push_back({false, live::SecretDatagram("73570", line), line, drop(Drop::Secret), drop(Drop::Secret)});
+        break;
+      case 4:
+        items.push_back({false, line + "\n", line, drop(Drop::OtherForm), drop(Drop::OtherForm)});
+        break;
+      case 5:
+        items.push_back({false, kMarker + "X" + line, line, drop(Drop::OtherForm), drop(Drop::OtherForm)});
+        break;
+      case 6:
+        items.push_back(
+            {false, live::SourceDatagram(line.substr(1)), line, drop(Drop::OtherForm), drop(Drop::OtherForm)});
+        break;
+      case 7:
+        items.push_back(
+            {false, live::SourceDatagram(line + "\n" + line), line, drop(Drop::OtherForm), drop(Drop::OtherForm)});
+        break;
+      case 8:
+        items.push_back({true, live::GoldSrcDatagram(line), line, write, drop(Drop::Address)});
+        break;
+      default:
+        items.push_back({true, live::SecretDatagram(kSecret, line), line, drop(Drop::Secret), drop(Drop::Address)});
+        break;
     }
   }
   return items;
@@ -354,8 +381,9 @@ TEST(Listener, WritesTheGoodLinesInOrderAndCountsEveryDrop) {
     std::string error;
     const std::unique_ptr<live::Listener> listener = live::Listener::Start(options, error);
     ASSERT_TRUE(listener) << error;
-    SendStream(items, listener->Port(), [](std::size_t) { return true; },
-               [&](std::size_t sent) { return listener->Received() == sent; });
+    SendStream(
+        items, listener->Port(), [](std::size_t) { return true; },
+        [&](std::size_t sent) { return listener->Received() == sent; });
     listener->Stop();
 
     const Expected e = ExpectedOf(items, c.guarded, c.queueBytes == 1);
@@ -436,8 +464,9 @@ TEST(ListenCli, WritesTheLinesAndEndsCleanlyOnSigterm) {
     // SIGTERM, from the socket's buffer.
     std::vector<std::size_t> writtenBefore(items.size() + 1, 0);
     for (std::size_t i = 0; i < items.size(); ++i) writtenBefore[i + 1] = writtenBefore[i] + items[i].guarded.written;
-    SendStream(items, port, [&](std::size_t sent) { return items[sent - 1].guarded.written; },
-               [&](std::size_t sent) { return LineCount(FilesOf(folder)) == writtenBefore[sent]; });
+    SendStream(
+        items, port, [&](std::size_t sent) { return items[sent - 1].guarded.written; },
+        [&](std::size_t sent) { return LineCount(FilesOf(folder)) == writtenBefore[sent]; });
     ASSERT_EQ(listen.Terminate(), 0) << c.name;
     EXPECT_EQ(FilesOf(folder), e.files) << c.name;
     const std::string err = listen.Err();

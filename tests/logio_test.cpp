@@ -55,7 +55,8 @@ TEST(LoadTextFile, ReadsTheFileBytesUnchanged) {
 
 TEST(LoadTextFile, ReadsAFileLargerThanOneReadChunk) {
   std::string big;
-  for (int i = 0; big.size() < 3u * 1024 * 1024 + 17; ++i) big += Line("\"P<" + std::to_string(i) + "><BOT><CT>\" say \"x\"") + "\n";
+  for (int i = 0; big.size() < 3u * 1024 * 1024 + 17; ++i)
+    big += Line("\"P<" + std::to_string(i) + "><BOT><CT>\" say \"x\"") + "\n";
   const std::string path = WriteTempFile("load/big.log", big);
   std::string target;
   ASSERT_TRUE(LoadTextFile(target, path, false));
@@ -72,14 +73,14 @@ TEST(LoadTextFile, ReadsEveryPartInItsPlace) {
     unsigned maxThreads;
   };
   const Case cases[] = {
-      {4096 * 8, 4096, 4},       // 8 parts for 4 threads, ending on page boundaries
-      {4096 * 8 + 1, 4096, 4},   // one byte more for the last part
-      {4096 * 7 - 3, 4096, 3},   // the last part takes what is left after 5 whole ones
-      {50'000, 4096, 16},        // more threads than processors
-      {4095, 4096, 4},           // smaller than one part: one read
-      {100'000, 1, 5},           // a part size below a page counts as a page
+      {4096 * 8, 4096, 4},                // 8 parts for 4 threads, ending on page boundaries
+      {4096 * 8 + 1, 4096, 4},            // one byte more for the last part
+      {4096 * 7 - 3, 4096, 3},            // the last part takes what is left after 5 whole ones
+      {50'000, 4096, 16},                 // more threads than processors
+      {4095, 4096, 4},                    // smaller than one part: one read
+      {100'000, 1, 5},                    // a part size below a page counts as a page
       {3 * 1024 * 1024 + 5, 1 << 20, 0},  // a thread per processor
-      {1'300'007, 1 << 20, 1},    // one part read in several steps, the last one short
+      {1'300'007, 1 << 20, 1},            // one part read in several steps, the last one short
   };
   for (const Case& c : cases) {
     // Every 8 bytes carry their own offset, so a part read to the wrong place shows.
@@ -163,10 +164,8 @@ TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
     std::size_t megabytes = 9;
   };
   const Case cases[] = {
-      {false, false, {std::size_t{2} << 20, 2, {}}},
-      {true, true, {std::size_t{2} << 20, 2, {}}},
-      {false, true, {std::size_t{1} << 20, 3, {}}},
-      {true, false, {std::size_t{8} << 20, 0, {}}},
+      {false, false, {std::size_t{2} << 20, 2, {}}},      {true, true, {std::size_t{2} << 20, 2, {}}},
+      {false, true, {std::size_t{1} << 20, 3, {}}},       {true, false, {std::size_t{8} << 20, 0, {}}},
       {false, false, {std::size_t{17} << 20, 2, {}}, 36},  // parts big enough to move pages in batches
   };
   for (const Case& c : cases) {
@@ -176,7 +175,8 @@ TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
     }
     for (int i = 0; log.size() < (c.megabytes << 20); ++i) {
       log += Line("\"P" + std::to_string(i / 40) + "<" + std::to_string(i % 90) + "><STEAM_0:1:" + std::to_string(i) +
-                  "><CT>\" say \"gg\"") + "\n";
+                  "><CT>\" say \"gg\"") +
+             "\n";
     }
     if (c.latinTail) log += Line("\"Jos\xE9<3><STEAM_0:1:7><TERRORIST>\" say \"x\"") + "\n";
     const std::string path = WriteTempFile("scan/log.log", log);
@@ -195,8 +195,8 @@ TEST(ScanWholeFile, TheScansFindWhatTheWholeBufferHolds) {
     options.scans = {&finder, &sayScan, &lines};
     std::string head = "old";
     const FileResult r = ScanWholeFile(path, options, 65536, head);
-    const std::string what = std::to_string(c.read.partBytes) + " bytes a part, nameless start " +
-                             std::to_string(c.namelessStart);
+    const std::string what =
+        std::to_string(c.read.partBytes) + " bytes a part, nameless start " + std::to_string(c.namelessStart);
     ASSERT_TRUE(r.ok) << what;
     ASSERT_TRUE(r.scanned) << what;
     EXPECT_TRUE(head == log.substr(0, 65536)) << what;

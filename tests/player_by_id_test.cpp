@@ -1,4 +1,6 @@
 // A player named by an id: the id forms and the last token the id was seen in.
+#include "reports/player_by_id.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "reports/player_by_id.h"
-#include "text/player_list.h"
 #include "test_util.h"
+#include "text/player_list.h"
 
 namespace quillet {
 namespace {
@@ -17,15 +18,32 @@ using test::Line;
 
 TEST(PlayerById, IdForms) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"STEAM_0:1:12345", true},   {"STEAM_1:0:1", true},       {"STEAM_0:1:123456789012345678901234567890", true},
-      {"VALVE_0:1:12345", true},   {"[U:1:12345]", true},       {"[U:10:0]", true},
-      {"STEAM_0:1:", false},       {"STEAM_0:1", false},        {"STEAM_0::1", false},
-      {"STEAM_:1:2", false},       {"steam_0:1:2", false},      {"STEAM_0:1:2 ", false},
-      {"STEAM_0:1:2:3", false},    {"STEAM_0:1:x", false},      {"STEAM_ID_LAN", false},
-      {"BOT", false},              {"VALVE_ID_PENDING", false}, {"[U:1:]", false},
-      {"[U:1:2", false},           {"[U:1]", false},            {"[U:1:2:3]", false},
-      {"[u:1:2]", false},          {"[A:1:2]", false},          {"", false},
-      {"Bob", false},              {"12345", false},
+      {"STEAM_0:1:12345", true},
+      {"STEAM_1:0:1", true},
+      {"STEAM_0:1:123456789012345678901234567890", true},
+      {"VALVE_0:1:12345", true},
+      {"[U:1:12345]", true},
+      {"[U:10:0]", true},
+      {"STEAM_0:1:", false},
+      {"STEAM_0:1", false},
+      {"STEAM_0::1", false},
+      {"STEAM_:1:2", false},
+      {"steam_0:1:2", false},
+      {"STEAM_0:1:2 ", false},
+      {"STEAM_0:1:2:3", false},
+      {"STEAM_0:1:x", false},
+      {"STEAM_ID_LAN", false},
+      {"BOT", false},
+      {"VALVE_ID_PENDING", false},
+      {"[U:1:]", false},
+      {"[U:1:2", false},
+      {"[U:1]", false},
+      {"[U:1:2:3]", false},
+      {"[u:1:2]", false},
+      {"[A:1:2]", false},
+      {"", false},
+      {"Bob", false},
+      {"12345", false},
   };
   for (const auto& [text, isId] : cases) EXPECT_EQ(IsPlayerId(text), isId) << text;
 }
@@ -39,8 +57,9 @@ TEST(PlayerById, LastTokenOfTheId) {
   };
   const std::vector<Case> cases = {
       {"one token", Line("\"Bob<3><STEAM_0:1:5><CT>\" say \"hi\"") + "\n", "Bob"},
-      {"the last wins", Line("\"Bob<3><STEAM_0:1:5><CT>\" changed name to \"Rob\"") + "\n" +
-                            Line("\"Rob<3><STEAM_0:1:5><CT>\" say \"hi\"") + "\n",
+      {"the last wins",
+       Line("\"Bob<3><STEAM_0:1:5><CT>\" changed name to \"Rob\"") + "\n" +
+           Line("\"Rob<3><STEAM_0:1:5><CT>\" say \"hi\"") + "\n",
        "Rob"},
       {"a rename line's new name is no token", Line("\"Bob<3><STEAM_0:1:5><CT>\" changed name to \"Rob\""), "Bob"},
       {"user id without digits, empty team", "\"Bob<><STEAM_0:1:5><>\"", "Bob"},
@@ -69,7 +88,8 @@ TEST(PlayerById, SearchesBackOverLongBuffers) {
   // The token the id was last seen in lies megabytes before the end, and a
   // token sits across each megabyte's edge: every place is found.
   const std::string filler = Line("World triggered \"Round_Start\"") + "\n";
-  for (const std::size_t at : {std::size_t{0}, (std::size_t{1} << 20) - 9, (std::size_t{3} << 20) - 20, std::size_t{5} << 20}) {
+  for (const std::size_t at :
+       {std::size_t{0}, (std::size_t{1} << 20) - 9, (std::size_t{3} << 20) - 20, std::size_t{5} << 20}) {
     std::string buffer = "\"Older<1><[U:1:77]><CT>\"";  // before it: not the last
     while (buffer.size() < at) buffer += filler;
     buffer.resize(std::max(at, buffer.size()));
@@ -83,8 +103,8 @@ TEST(PlayerById, SearchesBackOverLongBuffers) {
 }
 
 TEST(PlayerById, NameMustBeAListItem) {
-  const std::string buffer = Line("\"Bob<3><STEAM_0:1:5><CT>\" say \"hi\"") + "\n" +
-                             Line("\"Ann<4><VALVE_0:1:6><CT>\" say \"hi\"") + "\n";
+  const std::string buffer =
+      Line("\"Bob<3><STEAM_0:1:5><CT>\" say \"hi\"") + "\n" + Line("\"Ann<4><VALVE_0:1:6><CT>\" say \"hi\"") + "\n";
   PlayerList players;
   players.Add("Bob");
   struct Case {
@@ -93,8 +113,8 @@ TEST(PlayerById, NameMustBeAListItem) {
   };
   const std::vector<Case> cases = {
       {"STEAM_0:1:5", "Bob"},
-      {"VALVE_0:1:6", std::nullopt},  // Ann is not in the list
-      {"STEAM_0:1:9", std::nullopt},  // never seen
+      {"VALVE_0:1:6", std::nullopt},    // Ann is not in the list
+      {"STEAM_0:1:9", std::nullopt},    // never seen
       {"<STEAM_0:1:5>", std::nullopt},  // not an id
   };
   for (const Case& tc : cases) EXPECT_EQ(PlayerById(buffer, players, tc.text), tc.player) << tc.text;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "reports/player_finder.h"
-#include "text/player_list.h"
 #include "exec/progress.h"
-#include "text/log_view.h"
+#include "reports/player_finder.h"
 #include "scan_as_read.h"
 #include "test_util.h"
+#include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet {
 namespace {
@@ -73,8 +73,29 @@ void PlainFindPlayers(const LogView& buf, PlayerList& players, Progress& progres
 
 std::string RandomLog(std::mt19937& rng) {
   static const std::vector<std::string> names = {
-      "Bob", "Bobby", "bob", "Bo", "B", "Bob<", "a<b", "x<5y", "  ", " ", "", "Zoë", "Zo", "Ünter", "Ü",
-      "Player", "Player 2", "(1)Player", "uauiweuo1122", "oadjio4321", "oadjio", "Console", "a\"b",
+      "Bob",
+      "Bobby",
+      "bob",
+      "Bo",
+      "B",
+      "Bob<",
+      "a<b",
+      "x<5y",
+      "  ",
+      " ",
+      "",
+      "Zoë",
+      "Zo",
+      "Ünter",
+      "Ü",
+      "Player",
+      "Player 2",
+      "(1)Player",
+      "uauiweuo1122",
+      "oadjio4321",
+      "oadjio",
+      "Console",
+      "a\"b",
       "a very long name that runs past the end of the window of eighty",
   };
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
@@ -94,7 +115,8 @@ std::string RandomLog(std::mt19937& rng) {
         log += "L 12/13/2024 - 00:00:0" + std::to_string(pick(10)) + ": \"";
         log += names[pick(names.size())];
         if (pick(4) == 0) log += names[pick(names.size())];
-        if (pick(10) != 0) log += "<" + std::to_string(pick(100)) + "><STEAM_0:1:" + std::to_string(pick(99999)) + "><CT>\"";
+        if (pick(10) != 0)
+          log += "<" + std::to_string(pick(100)) + "><STEAM_0:1:" + std::to_string(pick(99999)) + "><CT>\"";
         log += " say \"hi\"";
       }
     }
@@ -176,9 +198,11 @@ TEST(FindPlayersAgreement, ScanWhileReadGivesTheFindersList) {
 // every place: bytes before the first line feed (never examined) or after the
 // last line slide the cut between two ranges over the whole log.
 TEST(FindPlayersAgreement, EveryCutOfNamesThatBeginOneAnother) {
-  const std::vector<std::vector<std::string>> orders = {
-      {"Bob<", "Bobby", "Bob"}, {"Bobby", "Bob<", "Bob"}, {"Bob", "Bobby", "Bob<"}, {"  ", "uauiweuo1122x", "Ann"},
-      {"uauiweuo1122", "  ", "uauiweuo1122y", "Al", "uauiweuo1122z"}};
+  const std::vector<std::vector<std::string>> orders = {{"Bob<", "Bobby", "Bob"},
+                                                        {"Bobby", "Bob<", "Bob"},
+                                                        {"Bob", "Bobby", "Bob<"},
+                                                        {"  ", "uauiweuo1122x", "Ann"},
+                                                        {"uauiweuo1122", "  ", "uauiweuo1122y", "Al", "uauiweuo1122z"}};
   for (const auto& names : orders) {
     std::string body;
     for (const std::string& name : names) {

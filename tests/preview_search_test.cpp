@@ -81,8 +81,7 @@ TEST(WordSearch, ChatModeTests) {
       {"only in the speaker's name", Log({Line(lobo + " say \"hi\"")}), "lobo", kNo},
       {"name first, then a message", Log({Line(lobo + " say \"hi\""), Line(lobo + " say \"I am lobo\"")}), "lobo",
        kYes},
-      {"not chat at all", Log({Line(lobo + " killed \"Ana<4><STEAM_0:0:77><TERRORIST>\" with \"ak47\"")}), "ak47",
-       kNo},
+      {"not chat at all", Log({Line(lobo + " killed \"Ana<4><STEAM_0:0:77><TERRORIST>\" with \"ak47\"")}), "ak47", kNo},
       {"a word of blanks answers at the first message", Log({Line(lobo + " say \"hi\"")}), "   ", kYes},
       {"a word of blanks without chat", Log({Line(lobo + " killed x")}), " ", kNo},
       {"empty buffer", "", "hi", kNo},
@@ -114,8 +113,7 @@ TEST(WordSearch, PlayerModeNeedsAnExactTeamTagWithinReach) {
       {"lower-case ct", Log({Line("\"Lobo<3><STEAM_0:1:1234><ct>\" say \"hi\"")}), "lobo", kNo},
       {"no team yet", Log({Line("\"Lobo<3><STEAM_0:1:1234><>\" say \"hi\"")}), "lobo", kNo},
       {"a word in the last line without quotes", Log({Line("Log file closed")}), "closed", kNo},
-      {"a word of blanks inside a team token", Log({Line("\"A B<3><STEAM_0:1:1234><CT>\" say \"hi\"")}), " ",
-       kYes},
+      {"a word of blanks inside a team token", Log({Line("\"A B<3><STEAM_0:1:1234><CT>\" say \"hi\"")}), " ", kYes},
       {"a chat message does not pass", Log({Line("\"Lobo<3><STEAM_0:1:1234><CT>\" say \"hi\"")}), "hi", kNo},
   };
   for (const AnswerCase& c : cases) {

@@ -18,10 +18,13 @@ const std::string kHeader =
 
 TEST(FileSizeText, Table) {
   const std::vector<std::pair<long long, std::string>> cases = {
-      {0, "0 Bytes"},    {3, "3 Bytes"},          {1023, "1023 Bytes"}, {1024, "1 Kb"},
-      {1025, "1 Kb"},    {1500, "1 Kb"},          {2048, "2 Kb"},       {1048575, "1023 Kb"},
-      {1048576, "1 Mb"}, {2097151, "1 Mb"},       {5000000, "4 Mb"},    {209715200, "200 Mb"},
-      {-1, "0 Bytes"},   {1LL << 40, "1048576 Mb"},
+      {0, "0 Bytes"},       {3, "3 Bytes"},
+      {1023, "1023 Bytes"}, {1024, "1 Kb"},
+      {1025, "1 Kb"},       {1500, "1 Kb"},
+      {2048, "2 Kb"},       {1048575, "1023 Kb"},
+      {1048576, "1 Mb"},    {2097151, "1 Mb"},
+      {5000000, "4 Mb"},    {209715200, "200 Mb"},
+      {-1, "0 Bytes"},      {1LL << 40, "1048576 Mb"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(FileSizeText(bytes), text) << bytes;
 }
@@ -34,15 +37,20 @@ TEST(ShowLogSummary, ReadsTheFirst42Characters) {
   };
   const std::vector<Case> cases = {
       {"a log", kHeader, {"Name: ", "Date: 10/18/2007", "Init Time: 16:40:12", ""}},
-      {"the phrase in another letter case", "L 01/02/2008 - 23:59:59: LOG FILE STARTED!!",
+      {"the phrase in another letter case",
+       "L 01/02/2008 - 23:59:59: LOG FILE STARTED!!",
        {"Name: ", "Date: 01/02/2008", "Init Time: 23:59:59", ""}},
-      {"one character in front keeps the phrase, shifts the columns", "X" + kHeader,
+      {"one character in front keeps the phrase, shifts the columns",
+       "X" + kHeader,
        {"Name: ", "Date:  10/18/200", "Init Time:  16:40:1", ""}},
-      {"two characters in front push the phrase out", "XY" + kHeader,
+      {"two characters in front push the phrase out",
+       "XY" + kHeader,
        {"Name: -", "Date: -", "Init Time: -", "Not a Cs Log !"}},
-      {"no header", "L 10/18/2007 - 16:40:12: Server cvars start\n" + kHeader,
+      {"no header",
+       "L 10/18/2007 - 16:40:12: Server cvars start\n" + kHeader,
        {"Name: -", "Date: -", "Init Time: -", "Not a Cs Log !"}},
-      {"41 characters", kHeader.substr(0, 41),
+      {"41 characters",
+       kHeader.substr(0, 41),
        {"Name: log00034782.log", "Date:", "Init Time:", "ERROR: Cant Find Log"}},
       {"exactly 42 characters", kHeader.substr(0, 42), {"Name: ", "Date: 10/18/2007", "Init Time: 16:40:12", ""}},
       {"an empty file", "", {"Name: log00034782.log", "Date:", "Init Time:", "ERROR: Cant Find Log"}},

@@ -1,10 +1,11 @@
+#include "preview/preview.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "preview/preview.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -29,12 +30,13 @@ const std::string kAna = "\"Ana<4><STEAM_0:0:77><TERRORIST>\"";
 const std::string kAdmin = "\"Admin<1><STEAM_0:0:5678><>\"";
 
 TEST(PreviewLog, TwoSaysAndOneSayTeamWithoutAdminChat) {
-  const std::string text = Log({Line(kLobo + " say \"hi\""), Line(kAna + " say \"yo\""),
-                                Line(kAna + " say_team \"rush b\""), Line(kLobo + " killed " + kAna + " with \"ak47\"")});
+  const std::string text =
+      Log({Line(kLobo + " say \"hi\""), Line(kAna + " say \"yo\""), Line(kAna + " say_team \"rush b\""),
+           Line(kLobo + " killed " + kAna + " with \"ak47\"")});
   const PreviewResult r = Preview(text);
   EXPECT_EQ(Captions(r), (std::vector<std::string>{"say: 2", "say_team: 1", "Tsay: 0", "Csay: 0", "Psay: 0",
-                                                   "Amx_Chat: 0", "Server Rcon Msg: 0", "Players: NO",
-                                                   "Spectators: NO", "Admins: NO", "Rcon Users: NO"}));
+                                                   "Amx_Chat: 0", "Server Rcon Msg: 0", "Players: NO", "Spectators: NO",
+                                                   "Admins: NO", "Rcon Users: NO"}));
   EXPECT_EQ(r.characters, "Characters: " + std::to_string(text.size()));
   EXPECT_TRUE(r.adminCommands.empty());
   EXPECT_EQ(r.stepsRun, 13);
@@ -50,17 +52,20 @@ TEST(PreviewLog, CountsEveryOccurrenceOfEachPhraseInAnyCase) {
     std::string caption;
   };
   const std::vector<Case> cases = {
-      {"a phrase typed inside a message counts too",
-       {Line(kLobo + " say \"he typed >\" say \" twice\"")}, 0, "say: 2"},
+      {"a phrase typed inside a message counts too", {Line(kLobo + " say \"he typed >\" say \" twice\"")}, 0, "say: 2"},
       {"say_team is not say", {Line(kAna + " say_team \"x\""), Line(kAna + " say_team \"y\"")}, 0, "say: 0"},
       {"letter case of the phrase", {Line("\"A<1><STEAM_0:0:1><CT>\" SAY \"x\"")}, 0, "say: 1"},
       {"tsay", {Line(kAdmin + " triggered \"amx_tsay\" (text \"hello\")")}, 2, "Tsay: 1"},
       {"csay in upper case", {Line(kAdmin + " TRIGGERED \"AMX_CSAY\" (text \"hello\")")}, 3, "Csay: 1"},
-      {"psay alone makes an admin", {Line(kAdmin + " triggered \"amx_psay\" (target " + kAna + ") (text \"x\")")},
-       9, "Admins: YES"},
+      {"psay alone makes an admin",
+       {Line(kAdmin + " triggered \"amx_psay\" (target " + kAna + ") (text \"x\")")},
+       9,
+       "Admins: YES"},
       {"amx_chat", {Line(kAdmin + " triggered \"amx_chat\" (text \"a\")")}, 5, "Amx_Chat: 1"},
-      {"server token", {Line("\"Console<0><><>\" say \"a\""), Line("\"Console<0><><>\" triggered \"amx_chat\"")},
-       6, "Server Rcon Msg: 2"},
+      {"server token",
+       {Line("\"Console<0><><>\" say \"a\""), Line("\"Console<0><><>\" triggered \"amx_chat\"")},
+       6,
+       "Server Rcon Msg: 2"},
       {"server token makes an rcon user", {Line("\"Console<0><><>\" say \"a\"")}, 10, "Rcon Users: YES"},
       {"an attack makes players", {Line(kLobo + " attacked " + kAna + " with \"ak47\"")}, 7, "Players: YES"},
       {"spectators in lower case", {Line("\"Zed<5><STEAM_0:1:99><spectator>\" say \"w\"")}, 8, "Spectators: YES"},
@@ -124,8 +129,8 @@ TEST(PreviewLog, EmptyBufferShowsZeros) {
   const PreviewResult r = Preview("");
   EXPECT_EQ(r.characters, "Characters: 0");
   EXPECT_EQ(Captions(r), (std::vector<std::string>{"say: 0", "say_team: 0", "Tsay: 0", "Csay: 0", "Psay: 0",
-                                                   "Amx_Chat: 0", "Server Rcon Msg: 0", "Players: NO",
-                                                   "Spectators: NO", "Admins: NO", "Rcon Users: NO"}));
+                                                   "Amx_Chat: 0", "Server Rcon Msg: 0", "Players: NO", "Spectators: NO",
+                                                   "Admins: NO", "Rcon Users: NO"}));
   EXPECT_TRUE(r.adminCommands.empty());
 }
 
@@ -149,9 +154,9 @@ TEST(PreviewLog, ProgressOfThirteenStepsAndTheSilentWordSearch) {
 }
 
 TEST(PreviewLog, CancelAtStepFiveKeepsTheLaterCaptions) {
-  PreviewResult earlier = Preview(Log({Line(kAdmin + " triggered \"amx_chat\" (text \"a\")"),
-                                       Line("\"Console<0><><>\" say \"a\""),
-                                       Line("Kick: " + kAna + " was kicked by \"Console\"")}));
+  PreviewResult earlier =
+      Preview(Log({Line(kAdmin + " triggered \"amx_chat\" (text \"a\")"), Line("\"Console<0><><>\" say \"a\""),
+                   Line("Kick: " + kAna + " was kicked by \"Console\"")}));
   earlier.wordAnswer = "Word Exists?: YES";
   ASSERT_EQ(earlier.chat[5], "Amx_Chat: 1");
   ASSERT_EQ(earlier.adminCommands.size(), 1u);
@@ -203,12 +208,36 @@ std::int64_t CountBySearch(const std::string& text, std::string_view phrase, boo
 }
 
 TEST(PreviewLog, AgreesWithOneSearchPerPhraseOnRandomText) {
-  const std::vector<std::string> pieces = {
-      ">\" say \"", ">\" SAY_team \"", ">\" triggered \"amx_tsay\"", ">\" Triggered \"AMX_CSAY\"",
-      ">\" triggered \"amx_psay\"", ">\" triggered \"amx_chat\"", "<0><><>\"", "<0><><>", ">\" attacked \"",
-      "<SPECTATOR>", "<Spectator", "was kicked by \"Console\"", "WAS KICKED BY \"console\"",
-      ">\" committed suicide with \"world\"", "\" addip ", "\" amx_ban ", "\" AMX_slap ", " from ", " FROM",
-      "\"", ">", "<", " ", "x", "s", "say", "triggered", "\" ", "y \"C", std::string(40, '.')};
+  const std::vector<std::string> pieces = {">\" say \"",
+                                           ">\" SAY_team \"",
+                                           ">\" triggered \"amx_tsay\"",
+                                           ">\" Triggered \"AMX_CSAY\"",
+                                           ">\" triggered \"amx_psay\"",
+                                           ">\" triggered \"amx_chat\"",
+                                           "<0><><>\"",
+                                           "<0><><>",
+                                           ">\" attacked \"",
+                                           "<SPECTATOR>",
+                                           "<Spectator",
+                                           "was kicked by \"Console\"",
+                                           "WAS KICKED BY \"console\"",
+                                           ">\" committed suicide with \"world\"",
+                                           "\" addip ",
+                                           "\" amx_ban ",
+                                           "\" AMX_slap ",
+                                           " from ",
+                                           " FROM",
+                                           "\"",
+                                           ">",
+                                           "<",
+                                           " ",
+                                           "x",
+                                           "s",
+                                           "say",
+                                           "triggered",
+                                           "\" ",
+                                           "y \"C",
+                                           std::string(40, '.')};
   std::mt19937 rng(11);
   for (int round = 0; round < 300; ++round) {
     std::string text;
@@ -301,7 +330,9 @@ TEST(FindCharBatch, KeepsThePositionsFollowedByBytesOfTheSets) {
     }
     const LogView v(text);
     // A byte past the end is in every set.
-    const auto in = [&](const ByteSet& set, Pos p) { return p > v.Length() || set.Has(static_cast<unsigned char>(v.At(p))); };
+    const auto in = [&](const ByteSet& set, Pos p) {
+      return p > v.Length() || set.Has(static_cast<unsigned char>(v.At(p)));
+    };
     std::vector<Pos> want;
     for (Pos p = v.FindChar('"', 1); p != 0; p = v.FindChar('"', p + 1)) {
       if (in(next, p + 1) && in(after, p + 2)) want.push_back(p);

@@ -21,7 +21,8 @@ TEST(ReportsCli, PrintsTheReportsOfAMatchForBothIdLengths) {
   };
   const Case cases[] = {
       {{"scores"},
-       "Team CT scored 1 \n\tAlpha    1/0\nTeam TERRORIST scored 0 \n\tBravo    0/1\n\tBruno    -1/0\n\tCharlie    -1/2\n"},
+       "Team CT scored 1 \n\tAlpha    1/0\nTeam TERRORIST scored 0 \n\tBravo    0/1\n\tBruno    -1/0\n\tCharlie    "
+       "-1/2\n"},
       {{"cvars"}, "mp_timelimit = 30\nsv_password = \n"},
       {{"player-info", "Alpha"},
        "Name:  \" Alpha \" , \nID: <1>\nIP: 192.0.2.1:27005\nFrags: 2/0\nEfficiency: 53 %\nLast Action: Killed Bravo\n"
@@ -46,7 +47,8 @@ TEST(ReportsCli, PrintsTheReportsOfAMatchForBothIdLengths) {
 }
 
 TEST(ReportsCli, RefusalsAndErrors) {
-  const std::string notALog = test::WriteTempFile("reports_not_a_log.log", "hello\nL 10/18/2007 - 16:41:02: Team \"CT\" scored \"3\" with \"1\" players\n");
+  const std::string notALog = test::WriteTempFile(
+      "reports_not_a_log.log", "hello\nL 10/18/2007 - 16:41:02: Team \"CT\" scored \"3\" with \"1\" players\n");
   const std::string missing = test::TempPath("reports_missing.log");
   const std::string match = Fixture("match_digits.log");
   struct Case {

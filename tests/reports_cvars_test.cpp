@@ -22,8 +22,12 @@ TEST(ServerVars, ExampleLineOffsetsAndCaptions) {
   test::StepLog log;
   EXPECT_EQ(ScanServerVars(LogView(buffer), log), (std::vector<std::string>{"mp_timelimit = 30"}));
   const std::vector<std::string> expected = {"B:" + std::to_string(buffer.size()),
-                                             "Y", "C", "S:Scanning Vars." + std::to_string(colon + 1),
-                                             "Y", "C", "S:Scanning Vars.0",
+                                             "Y",
+                                             "C",
+                                             "S:Scanning Vars." + std::to_string(colon + 1),
+                                             "Y",
+                                             "C",
+                                             "S:Scanning Vars.0",
                                              "E"};
   EXPECT_EQ(log.steps, expected);
 }
@@ -35,19 +39,25 @@ TEST(ServerVars, LinesByTheOffsetsOfEveryOccurrence) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"letter case of the phrase is ignored", Log({Line("SERVER CVAR \"sv_gravity\" = \"800\"")}), {"sv_gravity = 800"}},
+      {"letter case of the phrase is ignored",
+       Log({Line("SERVER CVAR \"sv_gravity\" = \"800\"")}),
+       {"sv_gravity = 800"}},
       {"the start and end lines of a dump give nothing",
-       Log({Line("Server cvars start"), Line("Server cvar \"a\" = \"1\""), Line("Server cvars end")}), {"a = 1"}},
+       Log({Line("Server cvars start"), Line("Server cvar \"a\" = \"1\""), Line("Server cvars end")}),
+       {"a = 1"}},
       {"an empty value keeps its trailing blank, an empty name starts with the separator",
-       Log({Line("Server cvar \"sv_password\" = \"\""), Line("Server cvar \"\" = \"x\"")}), {"sv_password = ", " = x"}},
-      {"a value holding a quote is cut at it", Log({Line("Server cvar \"hostname\" = \"My \"Best\" Server\"")}),
+       Log({Line("Server cvar \"sv_password\" = \"\""), Line("Server cvar \"\" = \"x\"")}),
+       {"sv_password = ", " = x"}},
+      {"a value holding a quote is cut at it",
+       Log({Line("Server cvar \"hostname\" = \"My \"Best\" Server\"")}),
        {"hostname = My "}},
       {"a cvar logged three times gives three lines in log order",
        Log({Line("Server cvar \"mp_timelimit\" = \"30\""), Line("Server cvar \"mp_timelimit\" = \"20\""),
             Line("Server cvar \"mp_timelimit\" = \"45\"")}),
        {"mp_timelimit = 30", "mp_timelimit = 20", "mp_timelimit = 45"}},
       {"the phrase inside chat is read with the same offsets",
-       Log({Line("\"Bob<2><STEAM_0:1:5><CT>\" say \"x: Server cvar \"rcon\" = \"secret\"\"")}), {"rcon = secret"}},
+       Log({Line("\"Bob<2><STEAM_0:1:5><CT>\" say \"x: Server cvar \"rcon\" = \"secret\"\"")}),
+       {"rcon = secret"}},
       {"a value without its quotes runs into the next line",
        Log({Line("Server cvar \"broken = \"1"), Line("Server cvar \"next\" = \"2\"")}),
        {"broken =  = 10/18/2007 - 16:41:02: Server cvar ", "next = 2"}},
@@ -55,7 +65,8 @@ TEST(ServerVars, LinesByTheOffsetsOfEveryOccurrence) {
        Log({Line("Server cvar \"sv_name"), Line("Server cvar \"next\" = \"2\"")}),
        {"sv_name\nL 10/18/2007 - 16:41:02: Server cvar  = ", "next = 2"}},
       {"no quote up to the buffer's end: name and value stop there",
-       Log({}) + Line("Server cvar \"unfinished"), {"unfinished = "}},
+       Log({}) + Line("Server cvar \"unfinished"),
+       {"unfinished = "}},
       {"an empty buffer gives nothing", "", {}},
   };
   for (const Case& c : cases) {
@@ -65,8 +76,8 @@ TEST(ServerVars, LinesByTheOffsetsOfEveryOccurrence) {
 }
 
 TEST(ServerVars, CancelKeepsTheLinesOfTheStepsDone) {
-  const std::string buffer = Log({Line("Server cvar \"a\" = \"1\""), Line("Server cvar \"b\" = \"2\""),
-                                  Line("Server cvar \"c\" = \"3\"")});
+  const std::string buffer =
+      Log({Line("Server cvar \"a\" = \"1\""), Line("Server cvar \"b\" = \"2\""), Line("Server cvar \"c\" = \"3\"")});
   // Pressed during the first step: the second step still does its work.
   test::RecordingProgress progress(1);
   EXPECT_EQ(ScanServerVars(LogView(buffer), progress), (std::vector<std::string>{"a = 1", "b = 2"}));

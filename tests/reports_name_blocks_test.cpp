@@ -26,13 +26,15 @@ TEST(QuotedNameBlocks, FindsWhatTheWholeBufferHolds) {
   // a name that holds a quote, quotes at the very end, and names around 16
   // bytes long that differ only at their 16th byte or after it.
   const std::string stem = "Fifteen bytes..";
-  const std::vector<std::string> pieces = {"\"", "\"", "\"", "Ann", "aNN", "Anna", "b", "Bo", "bob", "<", ">", "\n",
-                                           " ", "x", "\xC3\xBC", "\xC3\x9C", "Zz", "\"\"", stem, stem + "!", stem + "?",
-                                           stem + "!x", stem + "!X<", stem + "!y"};
-  const std::vector<std::string> candidates = {"Ann", "anna", "B", "bob", "BOB", "\xC3\xBC", "zz", "", "x\"", " ",
-                                               stem + "!", stem + "!X", stem + "?"};
-  const std::vector<std::string> queries = {"Ann", "ANNA", "b", "Bob", "\xC3\xBC", "\xC3\x9C", "Zz", "x\"", " ", "",
-                                            "nobody", "Annab", stem + "!", stem + "!x", stem + "?", stem};
+  const std::vector<std::string> pieces = {"\"", "\"",       "\"",       "Ann",       "aNN",        "Anna",
+                                           "b",  "Bo",       "bob",      "<",         ">",          "\n",
+                                           " ",  "x",        "\xC3\xBC", "\xC3\x9C",  "Zz",         "\"\"",
+                                           stem, stem + "!", stem + "?", stem + "!x", stem + "!X<", stem + "!y"};
+  const std::vector<std::string> candidates = {"Ann", "anna", "B", "bob",      "BOB",       "\xC3\xBC", "zz",
+                                               "",    "x\"",  " ", stem + "!", stem + "!X", stem + "?"};
+  const std::vector<std::string> queries = {"Ann",      "ANNA",      "b",        "Bob", "\xC3\xBC", "\xC3\x9C",
+                                            "Zz",       "x\"",       " ",        "",    "nobody",   "Annab",
+                                            stem + "!", stem + "!x", stem + "?", stem};
   std::mt19937 rng(11);
   for (int round = 0; round < 150; ++round) {
     std::string text;

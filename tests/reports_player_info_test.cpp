@@ -53,14 +53,15 @@ void ExpectWindow(const Window& got, const Window& want) {
 
 TEST(PlayerEventScan, OffsetsOfTheExampleLines) {
   const std::string connect = Line("\"Player<12><1234567890><>\" connected, address \"192.0.2.10:27005\"", "16:40:00");
-  EXPECT_EQ(connect.substr(25, 7), "\"Player");         // P = 26
-  EXPECT_EQ(connect.substr(33, 2), "12");               // the user id at 34-35
-  EXPECT_EQ(connect.substr(50, 1), "\"");               // F = 51
+  EXPECT_EQ(connect.substr(25, 7), "\"Player");           // P = 26
+  EXPECT_EQ(connect.substr(33, 2), "12");                 // the user id at 34-35
+  EXPECT_EQ(connect.substr(50, 1), "\"");                 // F = 51
   EXPECT_EQ(connect.substr(72, 16), "192.0.2.10:27005");  // F + 22 = 73 to 88
   const std::string rename = Line("\"Oldname<12><1234567890><CT>\" changed name to \"Player\"", "16:42:00");
   EXPECT_EQ(rename.substr(53, 19), "\" changed name to \"");  // 54 to 72, P = 72
-  EXPECT_EQ(rename.substr(49, 4), "<CT>");                   // 50 to 53
-  const std::string kick = Line("Kick: \"Player<12><1234567890><>\" was kicked by \"Console\" (message \"\")", "16:44:00");
+  EXPECT_EQ(rename.substr(49, 4), "<CT>");                    // 50 to 53
+  const std::string kick =
+      Line("Kick: \"Player<12><1234567890><>\" was kicked by \"Console\" (message \"\")", "16:44:00");
   EXPECT_EQ(kick[31], '"');  // the token's quote at 32
 }
 
@@ -85,10 +86,13 @@ TEST(PlayerEventScan, EventsOfOnePlayer) {
     Window want;
   };
   const std::string rcon = Line("Rcon: \"rcon 1234 \"pass\" kick Player\" from \"192.0.2.1:27005\"");
-  const std::string kick = Line("Kick: " + Q(Tok("Player", "12", s, "CT")) + " was kicked by \"Console\" (message \"\")");
+  const std::string kick =
+      Line("Kick: " + Q(Tok("Player", "12", s, "CT")) + " was kicked by \"Console\" (message \"\")");
   const std::string gone = Line(Q(Tok("Player", "12", s, "CT")) + " disconnected");
   const Window kickedByRcon = {{"Name:  \" Player \" , ", "ID: <12>", "IP: 1.2.3.4:27005", "Frags: 0/0",
-                                "Efficiency:", "Last Action: Kicked from RCON"}, "", {}};
+                                "Efficiency:", "Last Action: Kicked from RCON"},
+                               "",
+                               {}};
   Window kickedByAdmin = kickedByRcon;
   kickedByAdmin.captions[5] = "Last Action: Kicked by ADMIN";
   Window disconnected = kickedByRcon;
@@ -100,31 +104,44 @@ TEST(PlayerEventScan, EventsOfOnePlayer) {
       {"the same with Steam ids", basic(s, s2), false, "Player", basicWindow},
       {"the same with CR LF", basic(s, s2), true, "Player", basicWindow},
       {"damages 34, 27 and 100; a suicide counts nothing; a victim once, kills twice; the later address",
-       {Connect(Tok("Player", "12", s, ""), "A"), Attack(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "ak47", "34"),
+       {Connect(Tok("Player", "12", s, ""), "A"),
+        Attack(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "ak47", "34"),
         Attack(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "usp", "27"),
         Attack(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "ak47", "100"),
         Kill(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "ak47"),
         Kill(Tok("Player", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "ak47"),
         Line(Q(Tok("Player", "12", s, "CT")) + " committed suicide with \"world\""),
         Connect(Tok("Player", "12", s, ""), "B")},
-       false, "Player",
+       false,
+       "Player",
        {{"Name:  \" Player \" , ", "ID: <12>", "IP: B", "Frags: 2/0", "Efficiency: 53 %", "Last Action: Connected"},
         " \" ak47 \" ,  \" usp \" , ",
         {"Other"}}},
-      {"letter case of the name is ignored", {Connect(Tok("PLAYER", "12", s, ""), "Z")}, false, "Player",
-       {{"Name:  \" Player \" , ", "ID: <12>", "IP: Z", "Frags: 0/0", "Efficiency:", "Last Action: Connected"}, "", {}}},
+      {"letter case of the name is ignored",
+       {Connect(Tok("PLAYER", "12", s, ""), "Z")},
+       false,
+       "Player",
+       {{"Name:  \" Player \" , ", "ID: <12>", "IP: Z", "Frags: 0/0", "Efficiency:", "Last Action: Connected"},
+        "",
+        {}}},
       {"Bob collects Bobby's tokens, user id text included",
        {Connect(Tok("Bob", "2", s, ""), "10.0.0.2:27005"), Connect(Tok("Bobby", "5", s2, ""), "10.0.0.5:27005"),
         Kill(Tok("Bobby", "5", s2, "CT"), Tok("Zed", "6", s, "TERRORIST"), "awp")},
-       false, "Bob",
-       {{"Name:  \" Bob \" , ", "IDs: <2> <y<5>", "IP: 10.0.0.5:27005", "Frags: 1/0", "Efficiency:", "Last Action: Killed Zed"},
+       false,
+       "Bob",
+       {{"Name:  \" Bob \" , ", "IDs: <2> <y<5>", "IP: 10.0.0.5:27005", "Frags: 1/0",
+         "Efficiency:", "Last Action: Killed Zed"},
         " \" awp \" , ",
         {"Zed"}}},
       {"a user id text of 20 characters is taken, of 21 ends the match",
-       {Connect(Tok("Player", "12345678901234567890", s, ""), "A"), Connect(Tok("Player", "123456789012345678901", s, ""), "B")},
-       false, "Player",
-       {{"Name:  \" Player \" , ", "ID: <12345678901234567890>", "IP: A", "Frags: 0/0", "Efficiency:", "Last Action: Connected"},
-        "", {}}},
+       {Connect(Tok("Player", "12345678901234567890", s, ""), "A"),
+        Connect(Tok("Player", "123456789012345678901", s, ""), "B")},
+       false,
+       "Player",
+       {{"Name:  \" Player \" , ", "ID: <12345678901234567890>", "IP: A", "Frags: 0/0",
+         "Efficiency:", "Last Action: Connected"},
+        "",
+        {}}},
       {"a kick right after an RCON line, LF", {joined, rcon, kick, gone}, false, "Player", kickedByRcon},
       {"a kick right after an RCON line, CR LF", {joined, rcon, kick, gone}, true, "Player", kickedByRcon},
       {"a kick after another line is the admin's, LF", {joined, kick, gone}, false, "Player", kickedByAdmin},
@@ -132,9 +149,13 @@ TEST(PlayerEventScan, EventsOfOnePlayer) {
       {"a disconnect, LF", {joined, gone}, false, "Player", disconnected},
       {"a disconnect, CR LF", {joined, gone}, true, "Player", disconnected},
       {"hit by",
-       {Attack(Tok("Other", "13", s2, "TERRORIST"), Tok("Player", "12", s, "CT"), "deagle", "40")}, false, "Player",
-       {{"Name:  \" Player \" , ", "ID: <12>", "IP: Not Found !", "Frags: 0/0", "Efficiency:", "Last Action: Attacked by Other"},
-        "", {}}},
+       {Attack(Tok("Other", "13", s2, "TERRORIST"), Tok("Player", "12", s, "CT"), "deagle", "40")},
+       false,
+       "Player",
+       {{"Name:  \" Player \" , ", "ID: <12>", "IP: Not Found !", "Frags: 0/0",
+         "Efficiency:", "Last Action: Attacked by Other"},
+        "",
+        {}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -156,29 +177,56 @@ TEST(PlayerEventScan, RenamesAreFollowedBothWaysAndTheScanEnds) {
   };
   const Case cases[] = {
       {"a rename forward: the new name's events count",
-       {Rename(Tok("Player", "12", s, "CT"), "Newname"), Kill(Tok("Newname", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "usp")},
-       "Player", {"Player", "Newname"}, {"Newname"}, "Last Action: Killed Other", "Frags: 1/0"},
+       {Rename(Tok("Player", "12", s, "CT"), "Newname"),
+        Kill(Tok("Newname", "12", s, "CT"), Tok("Other", "13", s2, "TERRORIST"), "usp")},
+       "Player",
+       {"Player", "Newname"},
+       {"Newname"},
+       "Last Action: Killed Other",
+       "Frags: 1/0"},
       {"a rename backward from the new name, 10-digit id",
        {Rename(Tok("Oldname", "12", d, "CT"), "Player")},
-       "Player", {"Player", "Oldname"}, {"Oldname"}, "Last Action: Changed Name To Player", "Frags: 0/0"},
+       "Player",
+       {"Player", "Oldname"},
+       {"Oldname"},
+       "Last Action: Changed Name To Player",
+       "Frags: 0/0"},
       {"a rename backward, Steam id and the empty team",
        {Rename(Tok("Old <name", "7", s, ""), "Player")},
-       "Player", {"Player", "Old <name"}, {"Old <name"}, "Last Action: Changed Name To Player", "Frags: 0/0"},
+       "Player",
+       {"Player", "Old <name"},
+       {"Old <name"},
+       "Last Action: Changed Name To Player",
+       "Frags: 0/0"},
       {"a chain of renames read from its last name",
        {Connect(Tok("Abel", "3", s, ""), "1.2.3.4:27005"), Rename(Tok("Abel", "3", s, "CT"), "Bart"),
         Rename(Tok("Bart", "3", s, "CT"), "Cleo"), Rename(Tok("Cleo", "3", s, "CT"), "Dora"),
         Kill(Tok("Dora", "3", s, "CT"), Tok("Zed", "4", s2, "TERRORIST"), "ak47")},
-       "Dora", {"Dora", "Cleo", "Bart", "Abel"}, {"Cleo", "Bart", "Abel"}, "Last Action: Killed Zed", "Frags: 1/0"},
+       "Dora",
+       {"Dora", "Cleo", "Bart", "Abel"},
+       {"Cleo", "Bart", "Abel"},
+       "Last Action: Killed Zed",
+       "Frags: 1/0"},
       {"back and forth from the first name: no restart",
-       {Rename(Tok("Ann", "5", s, "CT"), "Zed"), Kill(Tok("Zed", "5", s, "CT"), Tok("Kim", "6", s2, "TERRORIST"), "usp"),
+       {Rename(Tok("Ann", "5", s, "CT"), "Zed"),
+        Kill(Tok("Zed", "5", s, "CT"), Tok("Kim", "6", s2, "TERRORIST"), "usp"),
         Rename(Tok("Zed", "5", s, "CT"), "Ann"), Rename(Tok("Ann", "5", s, "CT"), "Zed"),
         Attack(Tok("Zed", "5", s, "CT"), Tok("Kim", "6", s2, "TERRORIST"), "usp", "30")},
-       "Ann", {"Ann", "Zed"}, {"Zed"}, "Last Action: Attacked Kim", "Frags: 1/0"},
+       "Ann",
+       {"Ann", "Zed"},
+       {"Zed"},
+       "Last Action: Attacked Kim",
+       "Frags: 1/0"},
       {"back and forth from the second name: one restart",
-       {Rename(Tok("Ann", "5", s, "CT"), "Zed"), Kill(Tok("Zed", "5", s, "CT"), Tok("Kim", "6", s2, "TERRORIST"), "usp"),
+       {Rename(Tok("Ann", "5", s, "CT"), "Zed"),
+        Kill(Tok("Zed", "5", s, "CT"), Tok("Kim", "6", s2, "TERRORIST"), "usp"),
         Rename(Tok("Zed", "5", s, "CT"), "Ann"), Rename(Tok("Ann", "5", s, "CT"), "Zed"),
         Attack(Tok("Zed", "5", s, "CT"), Tok("Kim", "6", s2, "TERRORIST"), "usp", "30")},
-       "Zed", {"Zed", "Ann"}, {"Ann"}, "Last Action: Attacked Kim", "Frags: 1/0"},
+       "Zed",
+       {"Zed", "Ann"},
+       {"Ann"},
+       "Last Action: Attacked Kim",
+       "Frags: 1/0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,8 +253,8 @@ TEST(PlayerEventScan, ARenameLineMetAgainIsPassedOver) {
     SCOPED_TRACE(name);
     PlayerList players = ListOf({"Ann", "Zed"});
     const PlayerEvents ev = ScanPlayerEvents(LogView(buffer), players, name);
-    const Window want = {{name == "Zed" ? "Names:  \" Zed \" ,  \" Ann \" , " : "Names:  \" Ann \" ,  \" Zed \" , ", "ID: <5>",
-                          "IP: Not Found !", "Frags: 2/0", "Efficiency:", kDisconnectedAction},
+    const Window want = {{name == "Zed" ? "Names:  \" Zed \" ,  \" Ann \" , " : "Names:  \" Ann \" ,  \" Zed \" , ",
+                          "ID: <5>", "IP: Not Found !", "Frags: 2/0", "Efficiency:", kDisconnectedAction},
                          " \" usp \" , ",
                          {"Kim"}};
     ExpectWindow(Shown(ev), want);
@@ -225,9 +273,15 @@ TEST(PlayerEventScan, ProgressAndCancel) {
     PlayerList players = ListOf({"Player"});
     ScanPlayerEvents(LogView(buffer), players, "Player", log);
     const std::vector<std::string> expected = {"B:" + std::to_string(buffer.size()),
-                                               "Y", "C", "S:Analizing Info." + std::to_string(first + 1),
-                                               "Y", "C", "S:Analizing Info." + std::to_string(second + 1),
-                                               "Y", "C", "S:Analizing Info.0",
+                                               "Y",
+                                               "C",
+                                               "S:Analizing Info." + std::to_string(first + 1),
+                                               "Y",
+                                               "C",
+                                               "S:Analizing Info." + std::to_string(second + 1),
+                                               "Y",
+                                               "C",
+                                               "S:Analizing Info.0",
                                                "E"};
     EXPECT_EQ(log.steps, expected);
   }
@@ -290,9 +344,9 @@ TEST(PlayerInfoCaptions, EfficiencyRoundsTheSumAtEachStep) {
       {{"34", "27", "100"}, "Efficiency: 53 %"},
       {{"2.5"}, "Efficiency: 2 %"},  // a half goes to the even neighbour
       {{"1.5"}, "Efficiency: 2 %"},
-      {{"0.5", "0.5"}, "Efficiency: 0 %"},  // 0.5 -> 0, then 0.5 -> 0
+      {{"0.5", "0.5"}, "Efficiency: 0 %"},       // 0.5 -> 0, then 0.5 -> 0
       {{"0.5", "1.5", "1"}, "Efficiency: 1 %"},  // 0, 2, 3; 3 / 3
-      {{"1", "2"}, "Efficiency: 1 %"},  // 3 / 2 = 1.5, the fraction dropped
+      {{"1", "2"}, "Efficiency: 1 %"},           // 3 / 2 = 1.5, the fraction dropped
       {{"abc", "10"}, "Efficiency: 5 %"},
       {{" -20", "x"}, "Efficiency: -10 %"},
       {{"-1", "0"}, "Efficiency: -1 %"},  // -0.5 goes down
@@ -308,9 +362,8 @@ TEST(PlayerInfoCaptions, EfficiencyRoundsTheSumAtEachStep) {
 
 TEST(PlayerInfoCaptions, LeadingNumberOfADamageText) {
   const std::pair<const char*, double> cases[] = {
-      {"27", 27},  {"  27abc", 27}, {"-5", -5},  {"+5", 5},   {"2.5", 2.5}, {".5", 0.5},
-      {"5.", 5},   {"5.x", 5},      {"abc", 0},  {"", 0},     {"-", 0},     {" \t7", 0},
-      {"1e3", 1},  {"007", 7},
+      {"27", 27}, {"  27abc", 27}, {"-5", -5}, {"+5", 5}, {"2.5", 2.5}, {".5", 0.5}, {"5.", 5},
+      {"5.x", 5}, {"abc", 0},      {"", 0},    {"-", 0},  {" \t7", 0},  {"1e3", 1},  {"007", 7},
   };
   for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << "[" << text << "]";
 }
@@ -326,8 +379,8 @@ namespace {
 // chat (or say nothing: two quotes in a row) and die; some logs end in the
 // middle of a line.
 std::string RandomRenameLog(std::mt19937& rng) {
-  const std::vector<std::string> pool = {"Ann", "ann", "Anna", "Bob", "BOBBY", "B", "Zed", "Zed<1>", "(1)Player",
-                                         "  sp", "x\xC3\xBC"};
+  const std::vector<std::string> pool = {"Ann", "ann",    "Anna",      "Bob",  "BOBBY",    "B",
+                                         "Zed", "Zed<1>", "(1)Player", "  sp", "x\xC3\xBC"};
   struct Player {
     std::string name, uid;
   };
@@ -347,14 +400,25 @@ std::string RandomRenameLog(std::mt19937& rng) {
         p.name = newName;
         break;
       }
-      case 2: events.push_back(Kill(tok, Tok(q.name, q.uid, "STEAM_0:0:" + q.uid, "CT"), "ak47")); break;
-      case 3:
-        events.push_back(Attack(tok, Tok(q.name, q.uid, "STEAM_0:0:" + q.uid, "CT"), "usp", std::to_string(rng() % 90)));
+      case 2:
+        events.push_back(Kill(tok, Tok(q.name, q.uid, "STEAM_0:0:" + q.uid, "CT"), "ak47"));
         break;
-      case 4: events.push_back(Connect(tok, "10.0.0." + p.uid + ":27005")); break;
-      case 5: events.push_back(Line(Q(tok) + " say \"" + (rng() % 3 == 0 ? "" : any(pool) + " is here") + "\"")); break;
-      case 6: events.push_back(Line(Q(tok) + " disconnected")); break;
-      default: events.push_back(Line("World triggered \"Round_Start\"")); break;
+      case 3:
+        events.push_back(
+            Attack(tok, Tok(q.name, q.uid, "STEAM_0:0:" + q.uid, "CT"), "usp", std::to_string(rng() % 90)));
+        break;
+      case 4:
+        events.push_back(Connect(tok, "10.0.0." + p.uid + ":27005"));
+        break;
+      case 5:
+        events.push_back(Line(Q(tok) + " say \"" + (rng() % 3 == 0 ? "" : any(pool) + " is here") + "\""));
+        break;
+      case 6:
+        events.push_back(Line(Q(tok) + " disconnected"));
+        break;
+      default:
+        events.push_back(Line("World triggered \"Round_Start\""));
+        break;
     }
   }
   std::string log = Log(events);
@@ -439,12 +503,36 @@ TEST(PlayerEventScan, MoreNamesThanCanBeMarkedAreSearchedWithoutMarks) {
 // Text made of the pieces the scans look for, in any order and cut anywhere:
 // every scan ends, and names the scan adds are its rename targets' names.
 TEST(ReportScans, EndOnArbitraryText) {
-  const std::vector<std::string> pieces = {
-      "\"", "<", ">", "\n", "\r\n", "L ", "Bob", "bob", "Ann", "<1>", "<STEAM_0:1:5>", "<CT>", "<>", " ",
-      "\" killed \"", "\" attacked \"", "\" changed name to \"", "\" connected, address \"",
-      "\" was kicked by \"Console\"", "\" disconnected", "\" from \"", "\" committed suicide with \"",
-      ": Team \"", "CT\"", "TERRORIST\"", ": Server cvar \"", ": World triggered \"Restart_Round_(",
-      "L 10/18/2007 - 16:41:02: \"", " (damage \"", "12"};
+  const std::vector<std::string> pieces = {"\"",
+                                           "<",
+                                           ">",
+                                           "\n",
+                                           "\r\n",
+                                           "L ",
+                                           "Bob",
+                                           "bob",
+                                           "Ann",
+                                           "<1>",
+                                           "<STEAM_0:1:5>",
+                                           "<CT>",
+                                           "<>",
+                                           " ",
+                                           "\" killed \"",
+                                           "\" attacked \"",
+                                           "\" changed name to \"",
+                                           "\" connected, address \"",
+                                           "\" was kicked by \"Console\"",
+                                           "\" disconnected",
+                                           "\" from \"",
+                                           "\" committed suicide with \"",
+                                           ": Team \"",
+                                           "CT\"",
+                                           "TERRORIST\"",
+                                           ": Server cvar \"",
+                                           ": World triggered \"Restart_Round_(",
+                                           "L 10/18/2007 - 16:41:02: \"",
+                                           " (damage \"",
+                                           "12"};
   std::mt19937 rng(5);
   for (int round = 0; round < 400; ++round) {
     std::string text;

@@ -10,9 +10,9 @@
 namespace quillet {
 namespace {
 
+using test::Line;
 using test::ListOf;
 using test::Log;
-using test::Line;
 using test::Tok;
 
 const std::string kRestart = Line("World triggered \"Restart_Round_(1_second)\"");
@@ -20,9 +20,7 @@ const std::string kRestart = Line("World triggered \"Restart_Round_(1_second)\""
 std::string Kill(const std::string& killer, const std::string& victim, const std::string& weapon = "m4a1") {
   return Line("\"" + killer + "\" killed \"" + victim + "\" with \"" + weapon + "\"");
 }
-std::string Suicide(const std::string& token) {
-  return Line("\"" + token + "\" committed suicide with \"world\"");
-}
+std::string Suicide(const std::string& token) { return Line("\"" + token + "\" committed suicide with \"world\""); }
 
 // The example round: Alpha (CT) kills Bravo, Bravo kills his team mate
 // Charlie, Charlie kills himself, then both teams' scores.
@@ -108,8 +106,8 @@ TEST(ScoresTable, CountsByTheRulesOfEachEvent) {
        {"Alpha    -1/1", "Bravo    -1/1"}},
       {"empty and blank tokens and empty names count for nobody",
        {"Alpha"},
-       {Line("\"\" committed suicide with \"world\""), Line("\"   \" killed \"" + Tok("Alpha", "1", id, "CT") + "\" with \"usp\""),
-        Suicide(Tok("", "4", id, "CT"))},
+       {Line("\"\" committed suicide with \"world\""),
+        Line("\"   \" killed \"" + Tok("Alpha", "1", id, "CT") + "\" with \"usp\""), Suicide(Tok("", "4", id, "CT"))},
        {"Alpha    0/1"},
        {}},
       {"names holding \"<\" and blanks, with Steam ids",
@@ -146,17 +144,20 @@ TEST(ScoresTable, CaptionsTakeTheLastTeamLineOfEachSide) {
   const std::string ctWin = Line("Team \"CT\" triggered \"CTs_Win\" (CT \"12\") (T \"9\")", "16:48:00");
   const Case cases[] = {
       {"no team line keeps the window's own captions", Log({kRestart}), "TEAM CT scored ", "TEAM TERRORIST scored "},
-      {"a win line reads the d of triggered as the score", Log({ctWin}), "Team CT scored d  ", "TEAM TERRORIST scored "},
+      {"a win line reads the d of triggered as the score", Log({ctWin}), "Team CT scored d  ",
+       "TEAM TERRORIST scored "},
       {"scored lines after the win line show the scores",
-       Log({ctWin, Line("Team \"CT\" scored \"12\" with \"5\" players"), Line("Team \"TERRORIST\" scored \"9\" with \"5\" players")}),
+       Log({ctWin, Line("Team \"CT\" scored \"12\" with \"5\" players"),
+            Line("Team \"TERRORIST\" scored \"9\" with \"5\" players")}),
        "Team CT scored 12 ", "Team TERRORIST scored 9 "},
       {"the phrase ignores case but the team name does not",
-       Log({Line("team \"ct\" scored \"3\" with \"5\" players"), Line("\"A<1><2><CT>\" say \": TEAM \"TERRORIST\" scored \"4\"")}),
+       Log({Line("team \"ct\" scored \"3\" with \"5\" players"),
+            Line("\"A<1><2><CT>\" say \": TEAM \"TERRORIST\" scored \"4\"")}),
        "TEAM CT scored ", "Team TERRORIST scored 4 "},
       {"another team name changes nothing", Log({Line("\"A<1><2><CT>\" say \"x: Team \"Blue\" scored \"3\"\"")}),
        "TEAM CT scored ", "TEAM TERRORIST scored "},
-      {"a score without its closing quote runs to the buffer's end",
-       Log({}) + Line("Team \"TERRORIST\" scored \"7"), "TEAM CT scored ", "Team TERRORIST scored 7 "},
+      {"a score without its closing quote runs to the buffer's end", Log({}) + Line("Team \"TERRORIST\" scored \"7"),
+       "TEAM CT scored ", "Team TERRORIST scored 7 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,7 +181,8 @@ TEST(ScoresTable, EdgesOfTheBuffer) {
 
   // The last line without its final line feed or the victim's closing quote:
   // the victim's token runs to the buffer's end and still names Bravo.
-  const std::string cut = Log({}) + Line("\"" + Tok("Alpha", "1", id, "CT") + "\" killed \"" + Tok("Bravo", "2", id, "CT"));
+  const std::string cut =
+      Log({}) + Line("\"" + Tok("Alpha", "1", id, "CT") + "\" killed \"" + Tok("Bravo", "2", id, "CT"));
   t = BuildScoresTable(LogView(cut), ListOf({"Alpha", "Bravo"}));
   EXPECT_EQ(t.ct, (std::vector<std::string>{"Alpha    -1/0", "Bravo    0/1"}));
   const std::string cutWithFeed = cut + "\n";
@@ -210,15 +212,22 @@ TEST(ScoresTable, ProgressStepsAndCaptions) {
   const Pos colon = header + 24;
   test::StepLog log;
   BuildScoresTable(LogView(buffer), ListOf({"Alpha"}), log);
-  const std::vector<std::string> expected = {
-      "B:" + std::to_string(buffer.size()),
-      "Y", "C", "S:Scanning Scores " + std::to_string(colon + 1),
-      "Y", "C", "S:Scanning Scores 0",
-      "C",  // the cancel test between the scans
-      "Y", "C", "S:Analizing info." + std::to_string(header + 1),
-      "Y", "C", "S:Analizing info.0",
-      "Y",  // one yield per list line
-      "E"};
+  const std::vector<std::string> expected = {"B:" + std::to_string(buffer.size()),
+                                             "Y",
+                                             "C",
+                                             "S:Scanning Scores " + std::to_string(colon + 1),
+                                             "Y",
+                                             "C",
+                                             "S:Scanning Scores 0",
+                                             "C",  // the cancel test between the scans
+                                             "Y",
+                                             "C",
+                                             "S:Analizing info." + std::to_string(header + 1),
+                                             "Y",
+                                             "C",
+                                             "S:Analizing info.0",
+                                             "Y",  // one yield per list line
+                                             "E"};
   EXPECT_EQ(log.steps, expected);
 }
 
@@ -263,7 +272,8 @@ TEST(LineStarts, AnswerAsTheSearchFromEveryPosition) {
     const LogView buf(text);
     const Pos end = buf.Length() + 2;
     LineStarts inTurn(buf);
-    for (Pos p = 0; p <= end; ++p) ASSERT_EQ(inTurn.Next(p), buf.FindNoCase(lineStart, p)) << "round " << round << ", from " << p;
+    for (Pos p = 0; p <= end; ++p)
+      ASSERT_EQ(inTurn.Next(p), buf.FindNoCase(lineStart, p)) << "round " << round << ", from " << p;
     LineStarts anyOrder(buf);
     for (int i = 0; i < 300; ++i) {
       const Pos p = static_cast<Pos>(rng() % static_cast<unsigned>(end + 1));

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "text/player_list.h"
 #include "exec/progress.h"
+#include "text/player_list.h"
 
 namespace quillet::test {
 

@@ -3,11 +3,10 @@
 // output or a plain message and an exit status, never a signal or a hang, and
 // no report writes to the log.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
@@ -18,8 +17,8 @@
 #include "logio/file_io.h"
 #include "logio/header.h"
 #include "reports/player_finder.h"
-#include "text/log_view.h"
 #include "test_util.h"
+#include "text/log_view.h"
 
 namespace quillet {
 namespace {
@@ -28,9 +27,9 @@ using namespace std::string_literals;
 using test::Line;
 using test::RunCli;
 
-const std::string kHeaderLine = Line(
-    "Log file started (file \"logs/L1018000.log\") (game \"cstrike\") (version \"48/1.1.2.5/2.0.0.0/3647\")",
-    "16:40:12");
+const std::string kHeaderLine =
+    Line("Log file started (file \"logs/L1018000.log\") (game \"cstrike\") (version \"48/1.1.2.5/2.0.0.0/3647\")",
+         "16:40:12");
 const std::string kHeaderOut = "Date: 10/18/2007\nTime: 16:40:12\n";
 const std::string kBob = Line("\"Bob<2><STEAM_0:1:8889712><CT>\" entered the game");
 
@@ -65,9 +64,7 @@ std::vector<std::string> ArgsFor(const Command& c, const std::string& path) {
 }
 
 // A command still being written answers "not built yet"; its rows wait.
-bool NotBuiltYet(const test::CliResult& r) {
-  return r.status == 2 && r.err.find("not built yet") != std::string::npos;
-}
+bool NotBuiltYet(const test::CliResult& r) { return r.status == 2 && r.err.find("not built yet") != std::string::npos; }
 
 // What every call must do, whatever the input: end by itself with a status
 // of the contract, and explain a failure.
@@ -84,7 +81,7 @@ void ExpectOrderlyEnd(const test::CliResult& r, const std::string& what) {
 struct BadLog {
   const char* name;
   std::string bytes;
-  bool valid;                                   // the header check accepts it
+  bool valid;                                       // the header check accepts it
   std::optional<std::vector<std::string>> players;  // the player list, when known
 };
 
@@ -97,33 +94,33 @@ std::vector<BadLog> BadLogs() {
     c = static_cast<char>(x >> 24);
   }
   std::vector<BadLog> cases;
-  auto add = [&cases](const char* name, std::string bytes, bool valid, std::optional<std::vector<std::string>> players) {
+  auto add = [&cases](const char* name, std::string bytes, bool valid,
+                      std::optional<std::vector<std::string>> players) {
     cases.push_back(BadLog{name, std::move(bytes), valid, std::move(players)});
   };
   add("empty file", "", false, std::vector<std::string>{});
   add("one byte", "L", false, std::vector<std::string>{});
   add("one line feed", "\n", false, std::vector<std::string>{});
   add("header without line feed", kHeaderLine, true, std::vector<std::string>{});
-  add("player token at the very end, no line feed", kHeaderLine + "\n" + kBob, true,
-       std::vector<std::string>{"Bob"});
+  add("player token at the very end, no line feed", kHeaderLine + "\n" + kBob, true, std::vector<std::string>{"Bob"});
   add("carriage returns only", kHeaderLine + "\r" + kBob + "\r", true, std::vector<std::string>{});
   add("CR LF line ends", kHeaderLine + "\r\n" + kBob + "\r\n", true, std::vector<std::string>{"Bob"});
   add("NUL bytes", "\0\0"s + kHeaderLine + "\n" + Line("\"Bo\0b<2><STEAM_0:1:1><CT>\" entered the game"s) + "\n\0"s,
-       true, std::vector<std::string>{"Bo\0b"s});
-  add("invalid UTF-8", kHeaderLine + "\n" + Line("\"\xff\xc3(\xe2\x82<3><STEAM_0:1:1><>\" say \"\xfe\xfe\"") + "\n", true,
-       std::vector<std::string>{"\xff\xc3(\xe2\x82"});
+      true, std::vector<std::string>{"Bo\0b"s});
+  add("invalid UTF-8", kHeaderLine + "\n" + Line("\"\xff\xc3(\xe2\x82<3><STEAM_0:1:1><>\" say \"\xfe\xfe\"") + "\n",
+      true, std::vector<std::string>{"\xff\xc3(\xe2\x82"});
   add("a line of 10 MB", kHeaderLine + "\n" + longLine + "\n" + kBob + "\n", true, std::vector<std::string>{"Bob"});
   add("a quote never closed", kHeaderLine + "\n" + Line("\"Bob<2><STEAM_0:1:1><CT>\" say \"never closed"), true,
-       std::vector<std::string>{"Bob"});
+      std::vector<std::string>{"Bob"});
   add("a \"<\" never closed",
-       kHeaderLine + "\n" + Line("\"Ann<7") + "\n" + Line("\"Zed<") + "\n" + Line("\"Bob<2><STEAM_0:1:1><CT") + "\n",
-       true, std::vector<std::string>{"Ann", "Bob"});
+      kHeaderLine + "\n" + Line("\"Ann<7") + "\n" + Line("\"Zed<") + "\n" + Line("\"Bob<2><STEAM_0:1:1><CT") + "\n",
+      true, std::vector<std::string>{"Ann", "Bob"});
   add("a token at the very start", "\"Bob<2><STEAM_0:1:1><CT>\" say \"hi\"\n" + kHeaderLine + "\n", true,
-       std::vector<std::string>{});
+      std::vector<std::string>{});
   add("quotes only", std::string(5000, '"'), false, std::vector<std::string>{});
   add("angle brackets only", std::string(3000, '<') + std::string(3000, '>'), false, std::vector<std::string>{});
   add("binary noise around a header", noise.substr(0, 30000) + "\n" + kHeaderLine + "\n" + noise.substr(30000), true,
-       std::nullopt);
+      std::nullopt);
   add("a header cut short", kHeaderLine.substr(0, 40), false, std::vector<std::string>{});
   return cases;
 }
@@ -191,7 +188,15 @@ TEST(BadInput, CliCommandsOnBadLogs) {
 // that are not text, a line far longer than any log line.
 TEST(BadInput, CliDetailOfOddLines) {
   const std::vector<std::string> lines = {
-      "", " ", "say: ", "say:", " amx_psay to ", " amx_psay to  : ", "\xff\xfe\xc3(", "(PLAYER) ", ": ",
+      "",
+      " ",
+      "say: ",
+      "say:",
+      " amx_psay to ",
+      " amx_psay to  : ",
+      "\xff\xfe\xc3(",
+      "(PLAYER) ",
+      ": ",
       std::string(100000, 'x') + "say: " + std::string(1000, 'y'),
   };
   for (const bool amx : {false, true}) {
@@ -257,7 +262,7 @@ TEST(BadInput, CliRefusesPathsThatAreNotFiles) {
       if (NotBuiltYet(r)) continue;
       const std::string command = cmd.name;
       ExpectOrderlyEnd(r, command + " on " + p.name);
-      if (command == "summary") continue;  // the browser shows no summary for them
+      if (command == "summary") continue;                // the browser shows no summary for them
       if (p.name == std::string("directory")) continue;  // a folder stands for its *.log files
       EXPECT_EQ(r.status, 2) << command;
       EXPECT_NE(r.err.find(p.path), std::string::npos) << command << "\n" << r.err;

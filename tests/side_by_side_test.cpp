@@ -8,16 +8,16 @@
 #include <random>
 #include <stdexcept>
 
+#include "app/app_state.h"
 #include "chat/chat.h"
+#include "exec/parallel.h"
 #include "logio/file_io.h"
 #include "preview/preview.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
-#include "app/app_state.h"
-#include "text/encoding.h"
-#include "exec/parallel.h"
 #include "scan_as_read.h"
 #include "test_util.h"
+#include "text/encoding.h"
 
 namespace quillet {
 namespace {
@@ -30,8 +30,7 @@ using Lines = std::vector<std::string>;
 // Every kind of hit, hits that overlap ("saysay"), a hit cut by the end of
 // the buffer and walks that run to it (the last line has no closing quotes).
 std::string TrickyLog() {
-  return Log({Line(R"(Server cvar "mp_timelimit" = "30")"),
-              Line(R"("Bob<12><STEAM_0:0:7><CT>" say "say saysay")"),
+  return Log({Line(R"(Server cvar "mp_timelimit" = "30")"), Line(R"("Bob<12><STEAM_0:0:7><CT>" say "say saysay")"),
               Line(R"("Ann<3><STEAM_0:1:5><TERRORIST>" say_team "rush b")"),
               Line(R"("Zed<7><STEAM_0:0:9><SPECTATOR>" say "nice shot")"),
               Line(R"("Adm<1><STEAM_0:0:3><>" triggered "amx_tsay" (text "regroup now"))"),
@@ -39,8 +38,7 @@ std::string TrickyLog() {
               Line(R"("Adm<1><STEAM_0:0:3><>" triggered "amx_psay" (target "Bob<12><STEAM_0:0:7><>") (text "stop"))"),
               Line(R"("Adm<1><STEAM_0:0:3><>" triggered "amx_chat" (text "admins only"))"),
               Line(R"("Console<0><><>" triggered "amx_chat" (text "from the console"))"),
-              Line(R"(Server say "restart in 10")"),
-              Line(R"(SERVER CVAR "sv_gravity" = "800")"),
+              Line(R"(Server say "restart in 10")"), Line(R"(SERVER CVAR "sv_gravity" = "800")"),
               Line(R"("Bob<12><STEAM_0:0:7><CT>" say "shot)")}) +
          "L 10/18/2007 - 16:41:02: Server cvar \"sv_cheats\" = \"0";
 }
@@ -164,8 +162,8 @@ TEST(SideBySide, RangesCoverTheBufferOnce) {
       {1, 1, {{1, 101}}},
       {4, 1, {{1, 26}, {26, 51}, {51, 76}, {76, 101}}},
       {3, 1, {{1, 34}, {34, 67}, {67, 101}}},
-      {4, 40, {{1, 51}, {51, 101}}},     // no range shorter than 40 bytes
-      {4, 1000, {{1, 101}}},             // a small log is one range
+      {4, 40, {{1, 51}, {51, 101}}},  // no range shorter than 40 bytes
+      {4, 1000, {{1, 101}}},          // a small log is one range
       {0, 1, {{1, 101}}},
   };
   for (const Case& c : cases) {
@@ -183,7 +181,8 @@ TEST(SideBySide, EveryJobRunsOnceAndAFailureReachesTheCaller) {
   // A thread for each job, and fewer threads taking the jobs in turn.
   for (const std::size_t threads : {0, 1, 3, 40}) {
     std::vector<std::atomic<int>> ran(20);
-    RunSideBySide(ran.size(), [&](std::size_t k) { ++ran[k]; }, threads);
+    RunSideBySide(
+        ran.size(), [&](std::size_t k) { ++ran[k]; }, threads);
     for (std::size_t k = 0; k < ran.size(); ++k) EXPECT_EQ(ran[k], 1) << "job " << k << ", " << threads << " threads";
     std::atomic<int> count{0};
     EXPECT_THROW(RunSideBySide(
@@ -202,7 +201,8 @@ TEST(SideBySide, EveryJobRunsOnceAndAFailureReachesTheCaller) {
 std::vector<Pos> Occurrences(const std::string& text, std::string_view phrase) {
   const NoCaseNeedle needle(phrase);
   std::vector<Pos> at;
-  for (Pos p = LogView(text).FindNoCase(needle, 1); p != 0; p = LogView(text).FindNoCase(needle, p + 1)) at.push_back(p);
+  for (Pos p = LogView(text).FindNoCase(needle, 1); p != 0; p = LogView(text).FindNoCase(needle, p + 1))
+    at.push_back(p);
   return at;
 }
 
@@ -410,11 +410,13 @@ std::vector<Pos> AllFound(const LogView& view, const NoCaseNeedle& needle) {
 // and at an open.
 const std::pair<const char*, std::function<void(AppState&, const std::string&)>> kRefills[] = {
     {"filled anew", [](AppState& s, const std::string& t) { s.BufferToFill() = t; }},
-    {"dropped", [](AppState& s, const std::string& t) {
+    {"dropped",
+     [](AppState& s, const std::string& t) {
        s.DropBuffer();
        s.BufferToFill() = t;
      }},
-    {"opened", [](AppState& s, const std::string& t) {
+    {"opened",
+     [](AppState& s, const std::string& t) {
        s.ResetForOpen();
        s.BufferToFill() = t;
      }},

@@ -15,9 +15,7 @@ namespace quillet::test {
 
 namespace fs = std::filesystem;
 
-std::string Line(const std::string& event, const std::string& time) {
-  return "L 10/18/2007 - " + time + ": " + event;
-}
+std::string Line(const std::string& event, const std::string& time) { return "L 10/18/2007 - " + time + ": " + event; }
 
 std::string LinesHolding(const std::string& text, std::string_view phrase) {
   std::string lines;
@@ -33,7 +31,10 @@ std::string LinesHolding(const std::string& text, std::string_view phrase) {
 
 std::string Log(const std::vector<std::string>& events, bool crlf) {
   const std::string eol = crlf ? "\r\n" : "\n";
-  std::string s = Line("Log file started (file \"logs/L1018000.log\") (game \"cstrike\") (version \"48/1.1.2.5/2.0.0.0/3647\")", "16:40:12") + eol;
+  std::string s =
+      Line("Log file started (file \"logs/L1018000.log\") (game \"cstrike\") (version \"48/1.1.2.5/2.0.0.0/3647\")",
+           "16:40:12") +
+      eol;
   for (const std::string& e : events) s += e + eol;
   return s;
 }

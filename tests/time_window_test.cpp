@@ -1,5 +1,7 @@
 // The time window: the typed times, a line's time, and the cut, by its scan
 // and by its bisection, against a plain reading of the rule.
+#include "logio/time_window.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "logio/time_window.h"
 #include "scan_as_read.h"
 #include "test_util.h"
 
@@ -67,7 +68,8 @@ std::string Joined(const std::vector<std::string_view>& pieces) {
 // read brings them.
 bool InOrderAsRead(const std::string& buffer, std::mt19937& random) {
   std::vector<Pos> starts = {1};
-  for (Pos p = 1 + static_cast<Pos>(random() % 40); p <= static_cast<Pos>(buffer.size()); p += 1 + static_cast<Pos>(random() % 60)) {
+  for (Pos p = 1 + static_cast<Pos>(random() % 40); p <= static_cast<Pos>(buffer.size());
+       p += 1 + static_cast<Pos>(random() % 60)) {
     starts.push_back(p);
   }
   TimeOrderScan scan;
@@ -243,9 +245,12 @@ TEST(TimeWindow, EveryCutAgreesWithThePlainRule) {
     for (const std::string& line : genLines) times.push_back(LineTime(line).value_or(At(16, 40, 0)));
     const auto pick = [&]() -> LogTime {
       switch (random() % 4) {
-        case 0: return kNone;
-        case 1: return times[random() % times.size()] + 1;
-        default: return times[random() % times.size()];
+        case 0:
+          return kNone;
+        case 1:
+          return times[random() % times.size()] + 1;
+        default:
+          return times[random() % times.size()];
       }
     };
     (void)buffer;
@@ -261,8 +266,11 @@ TEST(TimeWindow, EveryCutAgreesWithThePlainRule) {
     } else {
       // A clock jump: a stretch moved elsewhere; untimed lines and lines cut short mixed in.
       const std::size_t from = random() % lines.size(), count = random() % 40;
-      std::rotate(lines.begin() + static_cast<long>(from), lines.begin() + static_cast<long>(std::min(lines.size(), from + count)), lines.end());
-      for (int k = 0; k < 10; ++k) lines.insert(lines.begin() + static_cast<long>(random() % lines.size()), k % 2 ? "no time here\n" : "L 10/18/2007 - 16:4\n");
+      std::rotate(lines.begin() + static_cast<long>(from),
+                  lines.begin() + static_cast<long>(std::min(lines.size(), from + count)), lines.end());
+      for (int k = 0; k < 10; ++k)
+        lines.insert(lines.begin() + static_cast<long>(random() % lines.size()),
+                     k % 2 ? "no time here\n" : "L 10/18/2007 - 16:4\n");
     }
     std::string joined;
     for (const std::string& line : lines) joined += line;
@@ -307,8 +315,9 @@ TEST(TimeWindow, OrderCheckSideBySide) {
   char line[96];
   for (int day = 18; day < 20; ++day) {
     for (int second = 0; second < 86400; ++second) {
-      std::snprintf(line, sizeof line, "L 10/%02d/2007 - %02d:%02d:%02d: an event line of some length, as servers write\n",
-                    day, second / 3600, second / 60 % 60, second % 60);
+      std::snprintf(line, sizeof line,
+                    "L 10/%02d/2007 - %02d:%02d:%02d: an event line of some length, as servers write\n", day,
+                    second / 3600, second / 60 % 60, second % 60);
       big += line;
     }
   }

@@ -1,12 +1,13 @@
 // Taking player tokens apart: name, user id and team, for authentication ids
 // of every length.
+#include "text/token.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "logio/file_io.h"
-#include "text/token.h"
 
 namespace quillet {
 namespace {
@@ -109,10 +110,17 @@ TEST(IsAllDigits, OnlyTheTenAsciiDigits) {
     bool expected;
   };
   const Case cases[] = {
-      {"0123", true},  {"", true},          {"9", true},         {"12a", false},
-      {"-1", false},   {" 12", false},      {"12 ", false},      {"+1", false},
-      {"1.5", false},  {"\xEF\xBC\x91", false},  // a full-width one in UTF-8
-      {"\xB2", false},  // superscript two in Windows-1252
+      {"0123", true},
+      {"", true},
+      {"9", true},
+      {"12a", false},
+      {"-1", false},
+      {" 12", false},
+      {"12 ", false},
+      {"+1", false},
+      {"1.5", false},
+      {"\xEF\xBC\x91", false},  // a full-width one in UTF-8
+      {"\xB2", false},          // superscript two in Windows-1252
       {std::string("1\0", 2), false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAllDigits(c.text), c.expected) << c.text;

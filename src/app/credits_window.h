@@ -2,9 +2,8 @@
 // program after the clock's seconds have changed five times, or at a click.
 #pragma once
 
-#include <functional>
-
 #include <QTimer>
+#include <functional>
 
 #include "app/window_kit.h"
 

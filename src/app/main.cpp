@@ -8,15 +8,14 @@
 // window has been painted the first time, after printing to standard error
 //   quillet: main window painted <ms> ms after main(), at monotonic <ns> ns
 // (CLOCK_MONOTONIC, so a launcher can tell the time from its own start).
-#include <chrono>
-#include <cstdlib>
-#include <iostream>
-#include <string>
-
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/report_commands.h"
@@ -40,8 +39,8 @@ bool HasDisplay() {
 int PrintReports(const std::string& log) {
   quillet::cli::Io io{std::cout, std::cerr};
   const char* const commands[][2] = {
-      {"summary", nullptr}, {"header", nullptr},  {"players", nullptr}, {"chat", "--select-all"},
-      {"amx-chat", nullptr}, {"cvars", nullptr}, {"scores", nullptr},
+      {"summary", nullptr},  {"header", nullptr}, {"players", nullptr}, {"chat", "--select-all"},
+      {"amx-chat", nullptr}, {"cvars", nullptr},  {"scores", nullptr},
   };
   int status = 0;
   for (const auto& c : commands) {

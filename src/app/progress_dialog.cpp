@@ -1,22 +1,21 @@
 #include "app/progress_dialog.h"
 
-#include <algorithm>
-#include <ctime>
-
 #include <QCoreApplication>
-#include <QWindow>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
+#include <algorithm>
+#include <ctime>
 
 #include "app/text_codec.h"
 
 namespace quillet::app {
 namespace {
 
-constexpr int kMaxStride = 64;  // steps between two looks at the clock, at most
-constexpr int kBarSteps = 10000;  // the bar shows value / maximum in these steps
+constexpr int kMaxStride = 64;         // steps between two looks at the clock, at most
+constexpr int kBarSteps = 10000;       // the bar shows value / maximum in these steps
 constexpr double kCaptionPoints = 18;  // the caption's size when it fits
 
 // Milliseconds of a monotonic clock. Asked at every step of every scan, so

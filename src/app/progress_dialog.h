@@ -19,10 +19,9 @@
 // without a call). The last caption and value are painted at End.
 #pragma once
 
+#include <QPointer>
 #include <functional>
 #include <string>
-
-#include <QPointer>
 
 #include "app/window_kit.h"
 #include "exec/progress.h"

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QPointer>
-
 #include <string_view>
 
 #include "app/report_window.h"

@@ -10,10 +10,10 @@
 
 #include "app/list_model.h"
 #include "app/report_window.h"
-#include "reports/player_info.h"
-#include "text/player_list.h"
 #include "exec/progress.h"
+#include "reports/player_info.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 class QLabel;
 class QListView;

@@ -8,9 +8,9 @@
 
 #include "app/list_model.h"
 #include "app/report_window.h"
-#include "text/player_list.h"
 #include "exec/progress.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 class QGroupBox;
 class QListView;

@@ -5,9 +5,8 @@
 // UTF-8 bytes; they look for each of its byte forms.
 #pragma once
 
-#include <string_view>
-
 #include <QString>
+#include <string_view>
 
 namespace quillet::app {
 

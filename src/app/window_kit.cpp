@@ -1,7 +1,5 @@
 #include "app/window_kit.h"
 
-#include <cmath>
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <cmath>
 
 namespace quillet::app {
 namespace {

@@ -2,14 +2,13 @@
 // the dialog font, the fixed frameless dialog and the program's message box.
 #pragma once
 
-#include <functional>
-
 #include <QDialog>
 #include <QFont>
 #include <QGroupBox>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QPushButton;

@@ -1,6 +1,5 @@
 // The AMX admin chat scan.
 #include "chat/chat.h"
-
 #include "text/token.h"
 
 namespace quillet {

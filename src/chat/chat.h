@@ -41,14 +41,14 @@ struct ChatFilters {
 
 // The scan state the decoder hands to the formatter of each hit.
 struct ChatScanState {
-  std::string SpeakerName;   // the speaker's name as written in the log line
-  std::string TargetName;    // private say: the player the message went to
-  std::string MessageText;   // the message
-  Pos HitPos = 0;            // H: the "s" of "say"; written by the decoder only
-  Pos Cursor = 0;            // working position of the walks: the token's opening
-                             // quote, a private say's target token's closing
-                             // quote, then the message's closing quote
-  Pos MessageStart = 0;      // private say: where the message begins
+  std::string SpeakerName;       // the speaker's name as written in the log line
+  std::string TargetName;        // private say: the player the message went to
+  std::string MessageText;       // the message
+  Pos HitPos = 0;                // H: the "s" of "say"; written by the decoder only
+  Pos Cursor = 0;                // working position of the walks: the token's opening
+                                 // quote, a private say's target token's closing
+                                 // quote, then the message's closing quote
+  Pos MessageStart = 0;          // private say: where the message begins
   std::int64_t PlayerIndex = 0;  // public and team say: the speaker's index in the
                                  // player list (-1 when not in it)
 };
@@ -93,9 +93,12 @@ std::string ChatLineText(const ChatLine& line);
 // line to `results`.
 void DecodeSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
 void DecodeSayTeam(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
-void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
-void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
-void DecodeServerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state, std::vector<std::string>& results);
+void DecodeAdminSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                    std::vector<std::string>& results);
+void DecodePrivateSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                      std::vector<std::string>& results);
+void DecodeServerSay(const LogView& buf, const ChatContext& ctx, ChatScanState& state,
+                     std::vector<std::string>& results);
 
 // "Decode Chat": every hit, one step each (Yield, the classification and
 // formatter, the caption "decodificando chat " + H, then the cancel test).

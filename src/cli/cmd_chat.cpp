@@ -8,9 +8,9 @@
 #include "cli/cli.h"
 #include "cli/json_output.h"
 #include "exec/parallel.h"
-#include "text/encoding.h"
 #include "reports/log_players.h"
 #include "reports/player_finder.h"
+#include "text/encoding.h"
 
 namespace quillet::cli {
 
@@ -78,8 +78,8 @@ class ChatFollowed : public FollowedReport {
 }  // namespace
 
 int CmdChat(const Args& args, Io io) {
-  static constexpr OptionSpec kOptions[] = {
-      {"--select", true}, {"--select-all", false}, {"--hide", true}, {"--find", true}, {"--follow", false}, kJsonOption};
+  static constexpr OptionSpec kOptions[] = {{"--select", true}, {"--select-all", false}, {"--hide", true},
+                                            {"--find", true},   {"--follow", false},     kJsonOption};
   CommandArgs a;
   LogChoice logs;
   if (const int rc = ParseLogCommand(args, kOptions, 0, "chat takes LOG...", io, a, logs); rc != 0) return rc;

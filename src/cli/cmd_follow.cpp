@@ -55,8 +55,7 @@ class ReportSink : public live::FollowSink {
     Flush();
     using Kind = live::FollowEvent::Kind;
     if (event.kind == Kind::kNextLog) return;  // the set goes on
-    io_.err << "quillet-cli: " << event.path
-            << (event.kind == Kind::kShrunk ? " shrank" : " was replaced")
+    io_.err << "quillet-cli: " << event.path << (event.kind == Kind::kShrunk ? " shrank" : " was replaced")
             << "; reading it again from its start\n";
     io_.err.flush();
     report_.Restart();

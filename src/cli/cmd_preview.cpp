@@ -2,10 +2,10 @@
 
 #include "cli/cli.h"
 #include "cli/json_output.h"
-#include "text/encoding.h"
 #include "logio/file_io.h"
 #include "logio/summary.h"
 #include "preview/preview.h"
+#include "text/encoding.h"
 
 namespace quillet::cli {
 

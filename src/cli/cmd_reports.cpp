@@ -4,13 +4,13 @@
 #include "cli/cli.h"
 #include "cli/json_output.h"
 #include "exec/parallel.h"
-#include "text/encoding.h"
 #include "reports/cvars.h"
-#include "reports/player_by_id.h"
 #include "reports/log_players.h"
+#include "reports/player_by_id.h"
 #include "reports/player_finder.h"
 #include "reports/player_info.h"
 #include "reports/scores.h"
+#include "text/encoding.h"
 
 namespace quillet::cli {
 
@@ -68,7 +68,8 @@ int CmdPlayerInfo(const Args& args, Io io) {
   static constexpr OptionSpec kOptions[] = {kJsonOption};
   CommandArgs a;
   LogChoice logs;
-  if (const int rc = ParseLogCommand(args, kOptions, 1, "player-info takes LOG... NAME", io, a, logs); rc != 0) return rc;
+  if (const int rc = ParseLogCommand(args, kOptions, 1, "player-info takes LOG... NAME", io, a, logs); rc != 0)
+    return rc;
   const std::string& typed = a.positional.back();
   LoadedLog log;
   // The rename lines are found while the log is read: the scan follows renames.

@@ -88,22 +88,14 @@ Json SummaryJson(long long size, const LogSummary& summary) {
 
 Json PreviewJson(const PreviewResult& r, bool word) {
   const PreviewCounts& n = r.counts;
-  Json doc{{"characters", n.characters},
-           {"say", n.chat[0]},
-           {"say_team", n.chat[1]},
-           {"tsay", n.chat[2]},
-           {"csay", n.chat[3]},
-           {"psay", n.chat[4]},
-           {"amx_chat", n.chat[5]},
-           {"server_rcon_msg", n.chat[6]},
-           {"players", n.players},
-           {"spectators", n.spectators},
-           {"admins", n.Admins()},
-           {"rcon_users", n.RconUsers()},
-           {"kicked", n.kicks},
-           {"slayed_or_suicided", n.slain},
-           {"banned", n.bans},
-           {"slaps", n.slaps}};
+  Json doc{{"characters", n.characters}, {"say", n.chat[0]},
+           {"say_team", n.chat[1]},      {"tsay", n.chat[2]},
+           {"csay", n.chat[3]},          {"psay", n.chat[4]},
+           {"amx_chat", n.chat[5]},      {"server_rcon_msg", n.chat[6]},
+           {"players", n.players},       {"spectators", n.spectators},
+           {"admins", n.Admins()},       {"rcon_users", n.RconUsers()},
+           {"kicked", n.kicks},          {"slayed_or_suicided", n.slain},
+           {"banned", n.bans},           {"slaps", n.slaps}};
   if (word) doc["word_exists"] = Exists(r.wordAnswer);
   return doc;
 }

@@ -3,12 +3,11 @@
 // windows show it (UTF-8 when it is valid UTF-8, else Windows-1252).
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "chat/chat.h"
 #include "logio/header.h"

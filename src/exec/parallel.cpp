@@ -54,13 +54,13 @@ std::vector<HitRange> CutIntoRanges(const LogView& buf, std::size_t parts, Pos m
   return ranges;
 }
 
-std::vector<std::string> ScanSideBySide(const LogView& buf, const RangeScan& scan, std::size_t parts,
-                                        Pos minBytes) {
+std::vector<std::string> ScanSideBySide(const LogView& buf, const RangeScan& scan, std::size_t parts, Pos minBytes) {
   // A few ranges for each thread, taken in turn: a thread the system slows
   // down takes fewer.
   const std::vector<HitRange> ranges = CutIntoRanges(buf, parts * kRangesPerThread, minBytes);
   std::vector<std::vector<std::string>> found(ranges.size());
-  RunSideBySide(ranges.size(), [&](std::size_t k) { scan(buf.Anew(), ranges[k], found[k]); }, parts);
+  RunSideBySide(
+      ranges.size(), [&](std::size_t k) { scan(buf.Anew(), ranges[k], found[k]); }, parts);
   std::vector<std::string> lines = std::move(found[0]);
   std::size_t total = 0;
   for (const auto& part : found) total += part.size();

@@ -138,7 +138,7 @@ class PhraseScan : public PartScan {
 // log's last line may have none), and where a phrase occurs in them.
 struct CopiedLines {
   std::string text;
-  std::vector<Pos> lastOfLine;  // each line's last position in `text`
+  std::vector<Pos> lastOfLine;   // each line's last position in `text`
   std::vector<KnownHits> known;  // the phrase's every occurrence in `text`
   // The copies as a scan sees them: searches for the phrase are look-ups.
   LogView View() const { return LogView(text, &known); }
@@ -178,9 +178,9 @@ class PhraseLinesScan : public PartScan {
   // A part's lines, but for the one that starts in an earlier part.
   struct Part {
     CopiedLines lines;
-    Pos lastFirst = 0;  // the log positions of the last line copied: its first byte
-    Pos lastEnd = 0;    // and its last
-    Pos lastAt = 0;     // where it starts in `lines.text`
+    Pos lastFirst = 0;               // the log positions of the last line copied: its first byte
+    Pos lastEnd = 0;                 // and its last
+    Pos lastAt = 0;                  // where it starts in `lines.text`
     std::vector<Pos> firstLineHits;  // the hits on the line that starts earlier
     Pos firstLineEnd = 0;            // and that line's last position
   };
@@ -209,8 +209,7 @@ class PhraseLinesScan : public PartScan {
 // that hold its hits, as long as each hit reads its own line only. Nothing
 // when a walk of the scan left a line: the scan needs the whole log.
 std::optional<std::vector<std::string>> ScanCopiedLines(const std::vector<CopiedLines>& stretches,
-                                                        const RangeScan& scan,
-                                                        std::size_t threads = ProcessorsToUse());
+                                                        const RangeScan& scan, std::size_t threads = ProcessorsToUse());
 
 // The places of several phrases, each found by a PhraseScan of its own, all
 // in one pass over the log.

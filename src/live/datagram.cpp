@@ -71,7 +71,8 @@ DatagramLine ReadDatagram(std::string_view datagram, std::string_view secret) {
 
 bool StartsLogFile(std::string_view line) {
   const std::string_view text = line.substr(kLinePrefixSize);
-  return text.size() >= kLogStartedPhrase.size() && EqualNoCase(text.substr(0, kLogStartedPhrase.size()), kLogStartedPhrase);
+  return text.size() >= kLogStartedPhrase.size() &&
+         EqualNoCase(text.substr(0, kLogStartedPhrase.size()), kLogStartedPhrase);
 }
 
 std::string FileStemOf(std::string_view line) {
@@ -79,7 +80,12 @@ std::string FileStemOf(std::string_view line) {
   std::string stem;
   stem.reserve(19);
   stem.append(line.substr(8, 4)).append("-").append(line.substr(2, 2)).append("-").append(line.substr(5, 2));
-  stem.append("_").append(line.substr(15, 2)).append("-").append(line.substr(18, 2)).append("-").append(line.substr(21, 2));
+  stem.append("_")
+      .append(line.substr(15, 2))
+      .append("-")
+      .append(line.substr(18, 2))
+      .append("-")
+      .append(line.substr(21, 2));
   return stem;
 }
 

@@ -66,8 +66,8 @@ std::string IpAddressText(const IpAddress& address) {
 
 std::string CountsText(const ListenCounts& counts) {
   static constexpr std::array<const char*, kDropKinds> kNames = {
-      "other form", "not from --from", "wrong or missing secret", "too long",
-      "queue full", "receive buffer full", "disk error"};
+      "other form",          "not from --from", "wrong or missing secret", "too long", "queue full",
+      "receive buffer full", "disk error"};
   std::string text = std::to_string(counts.written) + " lines written; dropped:";
   for (std::size_t i = 0; i < kDropKinds; ++i) {
     text += (i ? ", " : " ") + std::to_string(counts.dropped[i]) + " " + kNames[i];
@@ -261,8 +261,8 @@ std::unique_ptr<Listener> Listener::Start(const ListenOptions& options, std::str
   }
   length = sizeof address;
   ::getsockname(s.socket, reinterpret_cast<sockaddr*>(&address), &length);
-  listener->port_ = ntohs(v6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
-                             : reinterpret_cast<sockaddr_in&>(address).sin_port);
+  listener->port_ =
+      ntohs(v6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port : reinterpret_cast<sockaddr_in&>(address).sin_port);
 
   if (!s.folder.Open(options.folder, error)) return nullptr;
   s.wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

@@ -28,9 +28,9 @@ std::string IpAddressText(const IpAddress& address);
 
 struct ListenOptions {
   IpAddress bind = *ParseIpAddress("127.0.0.1");
-  std::uint16_t port = 0;            // 0: any free port (see Listener::Port)
-  std::vector<IpAddress> from;       // empty: any source
-  std::string secret;                // empty: none
+  std::uint16_t port = 0;       // 0: any free port (see Listener::Port)
+  std::vector<IpAddress> from;  // empty: any source
+  std::string secret;           // empty: none
   std::string folder;
   std::size_t queueBytes = 64 << 20;  // the most line bytes waiting for the disk
   int receiveBuffer = 8 << 20;        // asked of the kernel for the socket

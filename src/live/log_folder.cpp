@@ -104,7 +104,8 @@ bool LogFolder::Flush() {
         // The cut line stays; the count below still tells it was not written.
       }
     }
-    const auto wholeLines = std::count(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(wholeBytes), '\n');
+    const auto wholeLines =
+        std::count(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(wholeBytes), '\n');
     unwritten_ += pendingLines_ - static_cast<std::uint64_t>(wholeLines);
     CloseFile();
   }

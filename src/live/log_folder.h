@@ -43,7 +43,7 @@ class LogFolder {
   int folderFd_ = -1;
   int fileFd_ = -1;
   std::string fileName_;
-  std::string pending_;            // lines waiting for Flush
+  std::string pending_;  // lines waiting for Flush
   std::uint64_t pendingLines_ = 0;
   std::uint64_t unwritten_ = 0;
   std::string lastError_;

@@ -166,8 +166,7 @@ void LogFollower::CheckFile(FollowSink& sink) {
 bool LogFollower::LastReadStands() const {
   if (lastRead_.empty()) return true;
   char now[kLastReadBytes];
-  const ssize_t n =
-      ::pread(current_.fd, now, lastRead_.size(), static_cast<off_t>(current_.offset - lastRead_.size()));
+  const ssize_t n = ::pread(current_.fd, now, lastRead_.size(), static_cast<off_t>(current_.offset - lastRead_.size()));
   return n == static_cast<ssize_t>(lastRead_.size()) && std::memcmp(now, lastRead_.data(), lastRead_.size()) == 0;
 }
 
@@ -264,8 +263,8 @@ std::optional<std::pair<std::string, LogHeader>> LogFollower::NewestInFolder() {
   const std::pair<const std::string, Seen>* newest = nullptr;
   for (const auto& entry : seen_) {
     if (!entry.second.header.valid) continue;
-    if (newest == nullptr || LogSetPlaceOf(newest->second.header, newest->first) <
-                                 LogSetPlaceOf(entry.second.header, entry.first))
+    if (newest == nullptr ||
+        LogSetPlaceOf(newest->second.header, newest->first) < LogSetPlaceOf(entry.second.header, entry.first))
       newest = &entry;
   }
   if (newest == nullptr) return std::nullopt;

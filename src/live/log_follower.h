@@ -54,8 +54,7 @@ class LogFollower {
  public:
   // Follows `path`, a regular file or a folder; null (and the reason in
   // `error`) when it is neither. A folder need not hold a log yet.
-  static std::unique_ptr<LogFollower> Open(const std::string& path, const FollowOptions& options,
-                                           std::string& error);
+  static std::unique_ptr<LogFollower> Open(const std::string& path, const FollowOptions& options, std::string& error);
   ~LogFollower();
   LogFollower(const LogFollower&) = delete;
   LogFollower& operator=(const LogFollower&) = delete;
@@ -91,8 +90,8 @@ class LogFollower {
     int fd = -1;
     dev_t dev = 0;
     ino_t ino = 0;
-    LogHeader header;         // a folder's log: the header that placed it
-    std::uint64_t offset = 0; // the bytes read so far
+    LogHeader header;          // a folder's log: the header that placed it
+    std::uint64_t offset = 0;  // the bytes read so far
   };
   // What a folder's file was last seen as: a header check reads it again only
   // when its identity or size changes.

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "text/player_list.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet {
 

@@ -72,7 +72,7 @@ PreviewCounts CountPhrases(const LogView& buf) {
             if (buf.At(q + 12) == '"' && buf.At(q + 16) == '_') {
               const unsigned char c1 = folded(q + 17);
               const unsigned char c2 = folded(q + 18);
-              const int i = c1 == 't'                ? 0
+              const int i = c1 == 't'                  ? 0
                             : (c1 == 'c' && c2 == 's') ? 1
                             : c1 == 'p'                ? 2
                             : (c1 == 'c' && c2 == 'h') ? 3
@@ -111,9 +111,7 @@ PreviewCounts CountPhrases(const LogView& buf) {
   return n;
 }
 
-std::string Flag(std::string_view label, bool holds) {
-  return std::string(label) + (holds ? ": YES" : ": NO");
-}
+std::string Flag(std::string_view label, bool holds) { return std::string(label) + (holds ? ": YES" : ": NO"); }
 
 std::string AdminLine(std::int64_t count, std::string_view what) {
   std::string line = "(";
@@ -136,7 +134,7 @@ PreviewResult ResetPreviewCaptions(PreviewResult current) {
 
 PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode mode, Progress& progress,
                          PreviewResult current) {
-  static constexpr std::string_view kChatLabel[7] = {"say", "say_team", "Tsay", "Csay",
+  static constexpr std::string_view kChatLabel[7] = {"say",  "say_team", "Tsay",           "Csay",
                                                      "Psay", "Amx_Chat", "Server Rcon Msg"};
   static const NoCaseNeedle kSpectator("<SPECTATOR>");
 

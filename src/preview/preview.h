@@ -48,8 +48,7 @@ struct PreviewResult {
   std::string characters = "Characters:";
   // The chat counts: "say: n", "say_team: n", "Tsay: n", "Csay: n", "Psay: n",
   // "Amx_Chat: n", "Server Rcon Msg: n".
-  std::array<std::string, 7> chat = {"say:", "say_team:", "Tsay:", "Csay:",
-                                     "Psay:", "Amx_Chat:", "Server Rcon Msg:"};
+  std::array<std::string, 7> chat = {"say:", "say_team:", "Tsay:", "Csay:", "Psay:", "Amx_Chat:", "Server Rcon Msg:"};
   // Who is in the log: "Players: YES|NO", "Spectators: ...", "Admins: ...",
   // "Rcon Users: ...".
   std::array<std::string, 4> entities = {"Players:", "Spectators:", "Admins:", "Rcon Users:"};

@@ -55,9 +55,7 @@ class NameTree {
  private:
   static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
 
-  static std::uint64_t Key(std::int32_t node, unsigned char b) {
-    return (static_cast<std::uint64_t>(node) << 8) | b;
-  }
+  static std::uint64_t Key(std::int32_t node, unsigned char b) { return (static_cast<std::uint64_t>(node) << 8) | b; }
   std::size_t Slot(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (keys_.size() - 1);
   }
@@ -146,16 +144,17 @@ QuotedNameBlocks::QuotedNameBlocks(const LogView& buf, const std::vector<std::st
   // Each job marks the blocks of its own words, so no two jobs write the same word.
   constexpr std::size_t kMinJobBytes = std::size_t{4} << 20;
   const std::size_t wordBytes = 64 * static_cast<std::size_t>(blockBytes_);
-  const std::size_t wordsPerJob = std::max<std::size_t>(
-      (words_ + threads * kRangesPerThread - 1) / (threads * kRangesPerThread), (kMinJobBytes + wordBytes - 1) / wordBytes);
+  const std::size_t wordsPerJob =
+      std::max<std::size_t>((words_ + threads * kRangesPerThread - 1) / (threads * kRangesPerThread),
+                            (kMinJobBytes + wordBytes - 1) / wordBytes);
   const std::size_t jobs = (words_ + wordsPerJob - 1) / wordsPerJob;
   const std::string_view text = buf.text();
   RunSideBySide(
       jobs,
       [&](std::size_t job) {
         const Pos first = static_cast<Pos>(job * wordsPerJob * 64) * blockBytes_ + 1;
-        const Pos end = std::min<Pos>(static_cast<Pos>((job + 1) * wordsPerJob * 64) * blockBytes_ + 1,
-                                      buf.Length() + 1);
+        const Pos end =
+            std::min<Pos>(static_cast<Pos>((job + 1) * wordsPerJob * 64) * blockBytes_ + 1, buf.Length() + 1);
         // A block holds the same few tokens again and again: the 16 bytes
         // after a quote whose names were already marked in this block (and
         // that tell all of them) are passed over.
@@ -180,7 +179,9 @@ QuotedNameBlocks::QuotedNameBlocks(const LogView& buf, const std::vector<std::st
             }
             const auto block = static_cast<std::size_t>((quotes[k] - 1) / blockBytes_);
             const std::uint64_t bit = std::uint64_t{1} << (block % 64);
-            const auto mark = [&](std::int32_t row) { marks_[static_cast<std::size_t>(row) * words_ + block / 64] |= bit; };
+            const auto mark = [&](std::int32_t row) {
+              marks_[static_cast<std::size_t>(row) * words_ + block / 64] |= bit;
+            };
             if (at + sizeof(Seen::head) > text.size()) {
               tree.NamesAt(text, at, mark);
               continue;

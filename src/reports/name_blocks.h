@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "text/player_list.h"
 #include "exec/parallel.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet {
 
@@ -48,11 +48,10 @@ class QuotedNameBlocks {
   Pos FindNoCase(const LogView& buf, const NoCaseNeedle& quoted, Pos from, Pos before) const;
 
  private:
-
   Pos blockBytes_ = kBlockBytes;
-  std::size_t words_ = 0;  // 64-bit words of marks per name
+  std::size_t words_ = 0;                                                         // 64-bit words of marks per name
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> rows_;  // folded name -> row
-  std::vector<std::uint64_t> marks_;  // row after row, a bit per block
+  std::vector<std::uint64_t> marks_;                                              // row after row, a bit per block
 };
 
 }  // namespace quillet

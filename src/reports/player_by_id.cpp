@@ -68,9 +68,11 @@ std::optional<std::string_view> LastNameWithId(std::string_view buffer, std::str
   std::vector<std::size_t> hits;
   for (std::size_t stepEnd = buffer.size(); stepEnd > 0;) {
     const std::size_t stepStart = stepEnd > kStepBytes ? stepEnd - kStepBytes : 0;
-    const std::string_view hay = buffer.substr(stepStart, std::min(buffer.size(), stepEnd + needle.size() - 1) - stepStart);
+    const std::string_view hay =
+        buffer.substr(stepStart, std::min(buffer.size(), stepEnd + needle.size() - 1) - stepStart);
     hits.clear();
-    for (std::size_t at = FindExactIn(hay, needle, 0); at != std::string_view::npos; at = FindExactIn(hay, needle, at + 1)) {
+    for (std::size_t at = FindExactIn(hay, needle, 0); at != std::string_view::npos;
+         at = FindExactIn(hay, needle, at + 1)) {
       hits.push_back(stepStart + at);
     }
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {

@@ -25,9 +25,9 @@ constexpr std::string_view kNoPreviousName = "oadjio4321";
 // empty: a text no player name begins with, so the next line is looked at.
 constexpr std::string_view kBlankNameWithoutPlayers = "uauiweuo1122";
 
-constexpr Pos kWindow = 80;     // characters from the line feed
-constexpr Pos kQuoteAt = 27;    // the token's opening quote, counted from the line feed
-constexpr Pos kNameAt = 28;     // the first character of the name
+constexpr Pos kWindow = 80;   // characters from the line feed
+constexpr Pos kQuoteAt = 27;  // the token's opening quote, counted from the line feed
+constexpr Pos kNameAt = 28;   // the first character of the name
 }  // namespace
 
 namespace {

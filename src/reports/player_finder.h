@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "text/player_list.h"
 #include "exec/parallel.h"
 #include "exec/progress.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 #include "text/token.h"
 
 namespace quillet {

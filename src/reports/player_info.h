@@ -9,21 +9,21 @@
 #include <string_view>
 #include <vector>
 
-#include "text/player_list.h"
 #include "exec/progress.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet {
 
 // What the scan collects about one player. The collections keep the order in
 // which their items were found; all but the damages hold each text once.
 struct PlayerEvents {
-  std::vector<std::string> names;    // the chosen name first, then every name reached through a rename
-  std::vector<std::string> userIds;  // every user id text of the player's tokens
-  std::vector<std::string> damages;  // the damage text of every hit, repeats included
-  std::vector<std::string> weapons;  // the weapons of the player's kills and hits
-  std::vector<std::string> victims;  // the names of the players the player killed
-  std::string lastAddress;           // the address of the last connect line, "" when none
+  std::vector<std::string> names;            // the chosen name first, then every name reached through a rename
+  std::vector<std::string> userIds;          // every user id text of the player's tokens
+  std::vector<std::string> damages;          // the damage text of every hit, repeats included
+  std::vector<std::string> weapons;          // the weapons of the player's kills and hits
+  std::vector<std::string> victims;          // the names of the players the player killed
+  std::string lastAddress;                   // the address of the last connect line, "" when none
   std::string lastAction = "Last Action: ";  // the last event met, as the window shows it
   std::int64_t kills = 0;
   std::int64_t deaths = 0;
@@ -48,12 +48,12 @@ PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::stri
 
 // The player info window as the scan leaves it.
 struct PlayerInfoCaptions {
-  std::string names;       // "Name: " or "Names: " and every name, quoted
-  std::string ids;         // "ID:" or "IDs:" and every user id
-  std::string address;     // "IP: " and the last address
-  std::string frags;       // "Frags: kills/deaths"
-  std::string efficiency;  // "Efficiency: N %"
-  std::string lastAction;  // "Last Action: ..."
+  std::string names;                 // "Name: " or "Names: " and every name, quoted
+  std::string ids;                   // "ID:" or "IDs:" and every user id
+  std::string address;               // "IP: " and the last address
+  std::string frags;                 // "Frags: kills/deaths"
+  std::string efficiency;            // "Efficiency: N %"
+  std::string lastAction;            // "Last Action: ..."
   std::string weapons;               // every weapon, quoted
   std::vector<std::string> victims;  // every victim, once
   // The six captions above the weapons, top to bottom.

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "text/player_list.h"
 #include "exec/progress.h"
 #include "text/log_view.h"
+#include "text/player_list.h"
 
 namespace quillet {
 
@@ -21,8 +21,8 @@ namespace quillet {
 struct ScoresTable {
   std::string ctCaption = "TEAM CT scored ";                // the CT frame's caption
   std::string terroristCaption = "TEAM TERRORIST scored ";  // the terrorists' frame's caption
-  std::vector<std::string> ct;         // players whose last team was exactly "CT"
-  std::vector<std::string> terrorist;  // every other player
+  std::vector<std::string> ct;                              // players whose last team was exactly "CT"
+  std::vector<std::string> terrorist;                       // every other player
 };
 
 // The scores in their pieces: each team's score text as the log writes it
@@ -78,7 +78,7 @@ class LineStarts {
   const LogView& buf_;
   Pos feeds_[512];
   std::size_t n_ = 0;
-  std::size_t at_ = 0;  // no feed before this one is at or after the last `from`
+  std::size_t at_ = 0;                           // no feed before this one is at or after the last `from`
   Pos start_ = std::numeric_limits<Pos>::max();  // the batch holds every line feed from start_ to its last one
 };
 

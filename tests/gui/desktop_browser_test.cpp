@@ -38,7 +38,9 @@ std::string PreviewLogText() {
          Line("\"Lobo<3><STEAM_0:1:1234><CT>\" say \"again\"") +
          Line("\"Zed<5><STEAM_0:1:77><TERRORIST>\" say_team \"rush\"") +
          Line("\"Admin<1><STEAM_0:0:5678><>\" triggered \"amx_tsay\" (text \"hello\")") +
-         Line("\"Admin<1><STEAM_0:0:5678><>\" triggered \"amx_psay\" (target \"Zed<5><STEAM_0:1:77><TERRORIST>\") (text \"hi\")") +
+         Line(
+             "\"Admin<1><STEAM_0:0:5678><>\" triggered \"amx_psay\" (target \"Zed<5><STEAM_0:1:77><TERRORIST>\") (text "
+             "\"hi\")") +
          Line("\"Console<0><><>\" say \"from the console\"") +
          Line("\"Zed<5><STEAM_0:1:77><TERRORIST>\" attacked \"Lobo<3><STEAM_0:1:1234><CT>\" with \"ak47\"") +
          Line("\"Eve<6><STEAM_0:1:8><SPECTATOR>\" say \"watching\"");
@@ -142,13 +144,14 @@ class DesktopBrowserTest : public QObject {
     QTest::newRow("hidden log") << ".hidden.log" << bytes
                                 << QStringList{"Name: .hidden.log", "Date: 10/18/2007", "Init Time: 16:40:12"}
                                 << QStringList{};
-    QTest::newRow("no header in front") << "notes.log" << "62 Bytes"
-                                        << QStringList{"Name: -", "Date: -", "Init Time: -"}
+    QTest::newRow("no header in front") << "notes.log"
+                                        << "62 Bytes" << QStringList{"Name: -", "Date: -", "Init Time: -"}
                                         << QStringList{"Not a Cs Log !"};
-    QTest::newRow("shorter than 42") << "short.log" << "28 Bytes"
-                                     << QStringList{"Name: log00034782.log", "Date:", "Init Time:"}
+    QTest::newRow("shorter than 42") << "short.log"
+                                     << "28 Bytes" << QStringList{"Name: log00034782.log", "Date:", "Init Time:"}
                                      << QStringList{"ERROR: Cant Find Log"};
-    QTest::newRow("1024 bytes") << "kilo.log" << "1 Kb" << QStringList{"Name: -", "Date: -", "Init Time: -"}
+    QTest::newRow("1024 bytes") << "kilo.log"
+                                << "1 Kb" << QStringList{"Name: -", "Date: -", "Init Time: -"}
                                 << QStringList{"Not a Cs Log !"};
   }
 
@@ -186,7 +189,8 @@ class DesktopBrowserTest : public QObject {
     QTest::mouseClick(Find<QCheckBox>(b, "previewCheck"), Qt::LeftButton);
     QCOMPARE(combo->currentText(), QStringLiteral("Chat"));
     QCOMPARE(Text(b, "charactersLabel"), QStringLiteral("Characters: %1").arg(PreviewLogText().size()));
-    const QStringList chat{"say: 4", "say_team: 1", "Tsay: 1", "Csay: 0", "Psay: 1", "Amx_Chat: 0", "Server Rcon Msg: 1"};
+    const QStringList chat{"say: 4",  "say_team: 1", "Tsay: 1",           "Csay: 0",
+                           "Psay: 1", "Amx_Chat: 0", "Server Rcon Msg: 1"};
     const char* const chatLabels[7] = {"sayCountLabel",  "sayTeamCountLabel", "tsayCountLabel",       "csayCountLabel",
                                        "psayCountLabel", "amxChatCountLabel", "rconMessageCountLabel"};
     for (int i = 0; i < 7; ++i) QCOMPARE(Text(b, chatLabels[i]), chat[i]);
@@ -206,10 +210,9 @@ class DesktopBrowserTest : public QObject {
       const char* answer;
     };
     const Case cases[] = {
-        {0, "HELLO", "Word Exists?: YES"},  // in an amx_tsay message, any case
-        {0, "Lobo", "Word Exists?: NO"},    // only in names
-        {1, "Lobo", "Word Exists?: YES"},
-        {1, "Admin", "Word Exists?: NO"},   // a token without a team
+        {0, "HELLO", "Word Exists?: YES"},                                    // in an amx_tsay message, any case
+        {0, "Lobo", "Word Exists?: NO"},                                      // only in names
+        {1, "Lobo", "Word Exists?: YES"},  {1, "Admin", "Word Exists?: NO"},  // a token without a team
         {1, "zzz", "Word Exists?: NO"},
     };
     for (const Case& c : cases) {

@@ -28,8 +28,8 @@ std::string Header(const std::string& when) {
 const std::string kFirst = Header("10/18/2007 - 16:40:12") +
                            "L 10/18/2007 - 16:41:02: \"Ann<4><[U:1:99]><CT>\" say \"first\"\n"
                            "L 10/18/2007 - 16:41:05: \"STEAM_0:0:1<6><STEAM_0:0:2><CT>\" say \"odd name\"\n";
-const std::string kMorning = Header("10/19/2007 - 08:00:00") +
-                             "L 10/19/2007 - 08:00:05: \"Bob<12><STEAM_0:0:7><CT>\" say \"morning\"";
+const std::string kMorning =
+    Header("10/19/2007 - 08:00:00") + "L 10/19/2007 - 08:00:05: \"Bob<12><STEAM_0:0:7><CT>\" say \"morning\"";
 const std::string kEvening = Header("10/19/2007 - 20:00:00") +
                              "L 10/19/2007 - 20:00:10: \"Nadia<3><STEAM_0:1:1234><TERRORIST>\" say \"evening\"\n"
                              "L 10/19/2007 - 20:00:20: \"Zed<5><STEAM_0:0:1><TERRORIST>\" say \"late\"\n";
@@ -102,13 +102,11 @@ class DesktopLogSetTest : public QObject {
         << Clicks{{"b_morning.log", none}, {"notes.log", Qt::ControlModifier}}
         << QStringList{"Logs: 2", "Size: " + Bytes(kMorning.size() + kNotes.size()), "First: 10/19/2007 - 08:00:00",
                        "Last: 10/19/2007 - 08:00:00"}
-        << kMorning
-        << QStringList{"Left out, not read as Cs logs:\n" + PathOf("notes.log") + " (Not a Cs Log !)"}
+        << kMorning << QStringList{"Left out, not read as Cs logs:\n" + PathOf("notes.log") + " (Not a Cs Log !)"}
         << QStringList{"Bob"};
-    QTest::newRow("none left")
-        << Clicks{{"empty.log", none}, {"notes.log", Qt::ControlModifier}}
-        << QStringList{"Logs: 2", "Size: " + Bytes(kNotes.size()), "First: -", "Last: -"} << std::string()
-        << QStringList{"Not a Cs Log !"} << QStringList{};
+    QTest::newRow("none left") << Clicks{{"empty.log", none}, {"notes.log", Qt::ControlModifier}}
+                               << QStringList{"Logs: 2", "Size: " + Bytes(kNotes.size()), "First: -", "Last: -"}
+                               << std::string() << QStringList{"Not a Cs Log !"} << QStringList{};
     QTest::newRow("Ctrl-click back to one: the single log as ever")
         << Clicks{{"b_morning.log", none}, {"c_first.log", Qt::ControlModifier}, {"c_first.log", Qt::ControlModifier}}
         << QStringList{"Logs: 1", "Size: " + Bytes(kMorning.size()), "First: 10/19/2007 - 08:00:00",
@@ -196,20 +194,24 @@ class DesktopLogSetTest : public QObject {
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("players");
-    QTest::newRow("a date alone as the start")
-        << "2007-10-19" << "" << QString() << QStringList{"Bob", "Nadia", "Zed"};
+    QTest::newRow("a date alone as the start") << "2007-10-19"
+                                               << "" << QString() << QStringList{"Bob", "Nadia", "Zed"};
     QTest::newRow("the end at a line's exact second, as the log writes it")
-        << "" << "10/19/2007 - 08:00:05" << QString() << QStringList{"Ann", "Bob", "STEAM_0:0:1"};
+        << ""
+        << "10/19/2007 - 08:00:05" << QString() << QStringList{"Ann", "Bob", "STEAM_0:0:1"};
     QTest::newRow("both ends, blanks around, with T")
-        << " 2007-10-18T16:41:05 " << "2007-10-19 20:00:10" << QString()
-        << QStringList{"Bob", "Nadia", "STEAM_0:0:1"};
-    QTest::newRow("between two lines: empty reports")
-        << "2007-10-19 08:00:06" << "2007-10-19 19:59" << QString() << QStringList{};
-    QTest::newRow("after the last line") << "2008-01-01" << "" << QString() << QStringList{};
-    QTest::newRow("a From that cannot be read")
-        << "yesterday" << "" << "From: cannot read the time \"yesterday\"" << QStringList{};
-    QTest::newRow("a To that is no day") << "" << "2007-02-29" << "To: cannot read the time \"2007-02-29\""
-                                         << QStringList{};
+        << " 2007-10-18T16:41:05 "
+        << "2007-10-19 20:00:10" << QString() << QStringList{"Bob", "Nadia", "STEAM_0:0:1"};
+    QTest::newRow("between two lines: empty reports") << "2007-10-19 08:00:06"
+                                                      << "2007-10-19 19:59" << QString() << QStringList{};
+    QTest::newRow("after the last line") << "2008-01-01"
+                                         << "" << QString() << QStringList{};
+    QTest::newRow("a From that cannot be read") << "yesterday"
+                                                << ""
+                                                << "From: cannot read the time \"yesterday\"" << QStringList{};
+    QTest::newRow("a To that is no day") << ""
+                                         << "2007-02-29"
+                                         << "To: cannot read the time \"2007-02-29\"" << QStringList{};
   }
 
   void timeWindow() {
@@ -250,10 +252,8 @@ class DesktopLogSetTest : public QObject {
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("a Steam id") << "STEAM_0:1:1234" << QStringList{"Nadia"} << "" << QStringList{};
     QTest::newRow("a Source id") << "[U:1:99]" << QStringList{"Ann"} << "" << QStringList{};
-    QTest::newRow("a name that looks like an id")
-        << "STEAM_0:0:1" << QStringList{"STEAM_0:0:1"} << "" << QStringList{};
-    QTest::newRow("the id of that name's player") << "STEAM_0:0:2" << QStringList{"STEAM_0:0:1"} << ""
-                                                  << QStringList{};
+    QTest::newRow("a name that looks like an id") << "STEAM_0:0:1" << QStringList{"STEAM_0:0:1"} << "" << QStringList{};
+    QTest::newRow("the id of that name's player") << "STEAM_0:0:2" << QStringList{"STEAM_0:0:1"} << "" << QStringList{};
     QTest::newRow("an id never seen") << "VALVE_0:0:404" << QStringList{"Bob"} << "VALVE_0:0:404"
                                       << QStringList{"No player with the id VALVE_0:0:404"};
     QTest::newRow("a word") << "Nadia" << QStringList{"Bob"} << "Nadia" << QStringList{};

@@ -2,8 +2,6 @@
 // clicks on list rows and the recorder of message boxes.
 #pragma once
 
-#include <string>
-
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
@@ -11,6 +9,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/window_kit.h"
@@ -26,8 +25,7 @@ inline std::string SmallLog() {
   return "L 10/18/2007 - 16:40:12: Log file started (file \"logs/L1018001.log\") (game \"cstrike\")\n" +
          Line("\"Bob<12><STEAM_0:0:7><CT>\" say \"hello all\"") +
          Line("\"Nadia<3><STEAM_0:1:1234><TERRORIST>\" say \"nice shot\"") +
-         Line("\"Nadia<3><STEAM_0:1:1234><TERRORIST>\" say_team \"rush b\"") +
-         Line("Server say \"welcome\"") +
+         Line("\"Nadia<3><STEAM_0:1:1234><TERRORIST>\" say_team \"rush b\"") + Line("Server say \"welcome\"") +
          Line("\"Ann<4><STEAM_0:1:99><CT>\" say \"Hello again\"");
 }
 

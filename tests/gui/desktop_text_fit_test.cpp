@@ -11,7 +11,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
-
 #include <memory>
 #include <string>
 #include <vector>

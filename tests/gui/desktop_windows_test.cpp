@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QImage>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -204,10 +204,10 @@ class DesktopWindowsTest : public QObject {
       std::string loaded;
       std::size_t leftOut;
     };
-    for (const Case& c : {Case{&one, 0, ReadOutcome::Loaded, log, 0}, Case{&one, 1, ReadOutcome::Cancelled, {}, 0},
-                          Case{&one, 4, ReadOutcome::Cancelled, {}, 0},
-                          Case{&set, 0, ReadOutcome::Loaded, log + morning, 1},
-                          Case{&set, 1, ReadOutcome::Cancelled, {}, 0}, Case{&set, 3, ReadOutcome::Cancelled, {}, 0}}) {
+    for (const Case& c :
+         {Case{&one, 0, ReadOutcome::Loaded, log, 0}, Case{&one, 1, ReadOutcome::Cancelled, {}, 0},
+          Case{&one, 4, ReadOutcome::Cancelled, {}, 0}, Case{&set, 0, ReadOutcome::Loaded, log + morning, 1},
+          Case{&set, 1, ReadOutcome::Cancelled, {}, 0}, Case{&set, 3, ReadOutcome::Cancelled, {}, 0}}) {
       ProgressDialog progress;
       QWidget starter;
       starter.show();
@@ -269,8 +269,8 @@ class DesktopWindowsTest : public QObject {
       quillet::app::ScoresWindow scores;
       scores.show();
       const QFont dialog = quillet::app::UiFont();
-      for (QWidget* window : {static_cast<QWidget*>(&main), static_cast<QWidget*>(main.browser()),
-                              static_cast<QWidget*>(&scores)}) {
+      for (QWidget* window :
+           {static_cast<QWidget*>(&main), static_cast<QWidget*>(main.browser()), static_cast<QWidget*>(&scores)}) {
         QVERIFY(QTest::qWaitForWindowExposed(window));
         for (QComboBox* combo : window->findChildren<QComboBox*>()) combo->view();  // their drop-down lists, too
         int frames = 0;
@@ -381,7 +381,7 @@ class DesktopWindowsTest : public QObject {
     QCOMPARE(DisplayText("Kr\xfcger"), QString::fromUtf8("Krüger"));
     QCOMPARE(DisplayText("\x80 \x93ok\x94 \x81"), QString::fromUtf8("€ “ok” \u0081"));
     QCOMPARE(DisplayText("\xed\xa0\x80"), QString::fromUtf8("í\u00a0€"));  // a surrogate is not UTF-8
-    QCOMPARE(DisplayText("\xc0\xaf"), QString::fromUtf8("À¯"));           // nor an overlong form
+    QCOMPARE(DisplayText("\xc0\xaf"), QString::fromUtf8("À¯"));            // nor an overlong form
   }
 
   // A log of mixed encodings: Find Word, the result list search, the
@@ -391,7 +391,7 @@ class DesktopWindowsTest : public QObject {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const std::string zheka = "\xd0\x96\xd0\xb5\xd0\xba\xd0\xb0";  // Жека in UTF-8
-    const std::string kruger = "Kr\xfcger";                          // Krüger in Windows-1252
+    const std::string kruger = "Kr\xfcger";                        // Krüger in Windows-1252
     const QString path = dir.filePath(QStringLiteral("mixed.log"));
     WriteFile(path, "L 10/18/2007 - 16:40:12: Log file started (file \"x\") (game \"cstrike\")\n" +
                         Line("\"" + zheka + "<1><STEAM_0:1:1><CT>\" say \"I am " + zheka + "\"") +
@@ -406,13 +406,13 @@ class DesktopWindowsTest : public QObject {
       bool inChat;          // the word search's answer
     };
     const Case cases[] = {
-        {QString::fromUtf8("Жека"), {zhekaLine}, true},       // no Windows-1252 byte for Ж: UTF-8 alone
+        {QString::fromUtf8("Жека"), {zhekaLine}, true},  // no Windows-1252 byte for Ж: UTF-8 alone
         {QString::fromUtf8("Łukasz"), {}, false},
-        {QString::fromUtf8("Krüger"), {krugerLine}, true},    // typed in UTF-8, found in Windows-1252
+        {QString::fromUtf8("Krüger"), {krugerLine}, true},  // typed in UTF-8, found in Windows-1252
         {QString::fromUtf8("Grüß"), {}, false},
-        {QStringLiteral("BOB"), {bobLine}, true},             // ASCII letter case folds
-        {QString::fromUtf8("KRÜGER"), {}, false},             // other letters do not
-        {QStringLiteral("   "), {bobLine}, true},             // blanks count in Find Word; trimmed in the search
+        {QStringLiteral("BOB"), {bobLine}, true},  // ASCII letter case folds
+        {QString::fromUtf8("KRÜGER"), {}, false},  // other letters do not
+        {QStringLiteral("   "), {bobLine}, true},  // blanks count in Find Word; trimmed in the search
     };
 
     MainWindow w;
@@ -420,7 +420,8 @@ class DesktopWindowsTest : public QObject {
     w.OpenPath(path);
     auto* resultsList = Find<QListView>(&w, "resultsList");
     auto* playersList = Find<QListView>(&w, "playersList");
-    QCOMPARE(Rows(playersList), (QStringList{QStringLiteral("Bob"), QString::fromUtf8("Krüger"), QString::fromUtf8("Жека")}));
+    QCOMPARE(Rows(playersList),
+             (QStringList{QStringLiteral("Bob"), QString::fromUtf8("Krüger"), QString::fromUtf8("Жека")}));
     playersList->selectAll();
     auto* findWord = Find<QLineEdit>(&w, "findWordEdit");
     for (const Case& c : cases) {

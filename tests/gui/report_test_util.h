@@ -7,7 +7,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QtTest>
-
 #include <string>
 #include <vector>
 
@@ -34,9 +33,7 @@ T* Child(QWidget* w, const char* name) {
   return c;
 }
 
-inline void Click(QWidget* w, const char* button) {
-  QTest::mouseClick(Child<QPushButton>(w, button), Qt::LeftButton);
-}
+inline void Click(QWidget* w, const char* button) { QTest::mouseClick(Child<QPushButton>(w, button), Qt::LeftButton); }
 
 // "Close" of a report window; the window is gone afterwards.
 inline void PressClose(QWidget* w) {

@@ -3,15 +3,14 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,9 +23,9 @@
 #include "app/report_server_vars.h"
 #include "app/text_codec.h"
 #include "app/window_kit.h"
-#include "text/player_list.h"
 #include "exec/progress.h"
 #include "report_test_util.h"
+#include "text/player_list.h"
 
 using namespace quillet;
 using namespace quillet::app;
@@ -94,9 +93,12 @@ class ReportWindowsTest : public QObject {
     QTest::addColumn<QString>("heading");
     QTest::addColumn<int>("widthTwips");
     QTest::addColumn<int>("heightTwips");
-    QTest::newRow("amx chat") << "amxChatWindow" << "<  AMX  CHAT  >" << 8910 << 8145;
-    QTest::newRow("server vars") << "serverVarsWindow" << "<  SERVER  VARS >" << 8835 << 8100;
-    QTest::newRow("player info") << "playerInfoWindow" << "<  PLAYER INFO  >" << 4995 << 5820;
+    QTest::newRow("amx chat") << "amxChatWindow"
+                              << "<  AMX  CHAT  >" << 8910 << 8145;
+    QTest::newRow("server vars") << "serverVarsWindow"
+                                 << "<  SERVER  VARS >" << 8835 << 8100;
+    QTest::newRow("player info") << "playerInfoWindow"
+                                 << "<  PLAYER INFO  >" << 4995 << 5820;
     QTest::newRow("scores") << "scoresWindow" << QString() << 9015 << 9060;
   }
   void windowsAreFixedAndCentred() {
@@ -126,7 +128,8 @@ class ReportWindowsTest : public QObject {
     }
     // Every control lies inside the window.
     for (QWidget* c : w->findChildren<QWidget*>()) {
-      if (c->isVisibleTo(w) && c->parentWidget() == w) QVERIFY2(w->rect().contains(c->geometry()), qPrintable(c->objectName()));
+      if (c->isVisibleTo(w) && c->parentWidget() == w)
+        QVERIFY2(w->rect().contains(c->geometry()), qPrintable(c->objectName()));
     }
   }
 
@@ -201,11 +204,10 @@ class ReportWindowsTest : public QObject {
   }
 
   void serverVarsListsEverySetting() {
-    const std::string log = kHeader + Line("16:40:12", "Server cvars start") +
-                            Line("16:40:12", R"(Server cvar "mp_timelimit" = "30")") +
-                            Line("16:40:12", R"(Server cvar "sv_password" = "")") +
-                            Line("16:40:12", "Server cvars end") +
-                            Line("16:50:00", R"(SERVER CVAR "mp_timelimit" = "45")");
+    const std::string log =
+        kHeader + Line("16:40:12", "Server cvars start") + Line("16:40:12", R"(Server cvar "mp_timelimit" = "30")") +
+        Line("16:40:12", R"(Server cvar "sv_password" = "")") + Line("16:40:12", "Server cvars end") +
+        Line("16:50:00", R"(SERVER CVAR "mp_timelimit" = "45")");
     auto* w = new ServerVarsWindow;
     w->show();
     StepProgress progress;
@@ -221,7 +223,8 @@ class ReportWindowsTest : public QObject {
     const std::string log =
         kHeader + Line("16:40:30", R"x(World triggered "Restart_Round_(1_second)")x") +
         Line("16:41:00", R"("Alpha<1><1234567890><CT>" killed "Bravo<2><1234567891><TERRORIST>" with "m4a1")") +
-        Line("16:42:00", R"("Bravo<2><1234567891><TERRORIST>" killed "Charlie<3><1234567892><TERRORIST>" with "ak47")") +
+        Line("16:42:00",
+             R"("Bravo<2><1234567891><TERRORIST>" killed "Charlie<3><1234567892><TERRORIST>" with "ak47")") +
         Line("16:43:00", R"("Charlie<3><1234567892><TERRORIST>" committed suicide with "world")") +
         Line("16:50:00", R"(Team "CT" scored "12" with "5" players)") +
         Line("16:50:00", R"(Team "TERRORIST" scored "9" with "5" players)");
@@ -258,9 +261,15 @@ class ReportWindowsTest : public QObject {
     const std::string log =
         kHeader + Line("16:40:00", R"("Player<12><1234567890><>" connected, address "192.0.2.10:27005")") +
         Line("16:41:00", R"("Player<12><1234567890><CT>" killed "Other<13><1234567891><TERRORIST>" with "ak47")") +
-        Line("16:41:30", R"("Player<12><1234567890><CT>" attacked "Other<13><1234567891><TERRORIST>" with "usp" (damage "34") (damage_armor "0"))") +
-        Line("16:41:40", R"("Player<12><1234567890><CT>" attacked "Other<13><1234567891><TERRORIST>" with "usp" (damage "27") (damage_armor "0"))") +
-        Line("16:41:50", R"("Player<12><1234567890><CT>" attacked "Other<13><1234567891><TERRORIST>" with "usp" (damage "100") (damage_armor "0"))") +
+        Line(
+            "16:41:30",
+            R"("Player<12><1234567890><CT>" attacked "Other<13><1234567891><TERRORIST>" with "usp" (damage "34") (damage_armor "0"))") +
+        Line(
+            "16:41:40",
+            R"("Player<12><1234567890><CT>" attacked "Other<13><1234567891><TERRORIST>" with "usp" (damage "27") (damage_armor "0"))") +
+        Line(
+            "16:41:50",
+            R"("Player<12><1234567890><CT>" attacked "Other<13><1234567891><TERRORIST>" with "usp" (damage "100") (damage_armor "0"))") +
         Line("16:43:00", R"("Other<13><1234567891><TERRORIST>" killed "Player<12><1234567890><CT>" with "usp")");
     PlayerList players;
     players.Add("Player");
@@ -331,9 +340,8 @@ class ReportWindowsTest : public QObject {
   void playerInfoCancelledAtOnceShowsTheStart() {
     // The first step meets the name inside a chat message; the cancel seen
     // there ends the scan before the player's own lines.
-    const std::string log =
-        kHeader + Line("16:39:00", R"("Other<13><1234567891><CT>" say "Player is camping")") +
-        Line("16:40:00", R"("Player<12><1234567890><>" connected, address "192.0.2.10:27005")");
+    const std::string log = kHeader + Line("16:39:00", R"("Other<13><1234567891><CT>" say "Player is camping")") +
+                            Line("16:40:00", R"("Player<12><1234567890><>" connected, address "192.0.2.10:27005")");
     PlayerList players;
     players.Add("Player");
     players.Add("Other");
@@ -356,15 +364,27 @@ class ReportWindowsTest : public QObject {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("text");
-    QTest::newRow("say") << "(CT) Bob say: hello all" << "<  (CT) Bob say:  >" << "hello all";
-    QTest::newRow("say_team") << "(T) Ann say_team: rush b" << "<  (T) Ann say_team:  >" << "rush b";
-    QTest::newRow("tsay") << "(ADMIN) Adm amx_tsay: regroup now" << "<  (ADMIN) Adm amx_tsay:  >" << "regroup now";
-    QTest::newRow("psay") << "(ADMIN) Adm amx_psay to Bob : stop camping" << "<  (ADMIN) Adm amx_psay to Bob :  >"
+    QTest::newRow("say") << "(CT) Bob say: hello all"
+                         << "<  (CT) Bob say:  >"
+                         << "hello all";
+    QTest::newRow("say_team") << "(T) Ann say_team: rush b"
+                              << "<  (T) Ann say_team:  >"
+                              << "rush b";
+    QTest::newRow("tsay") << "(ADMIN) Adm amx_tsay: regroup now"
+                          << "<  (ADMIN) Adm amx_tsay:  >"
+                          << "regroup now";
+    QTest::newRow("psay") << "(ADMIN) Adm amx_psay to Bob : stop camping"
+                          << "<  (ADMIN) Adm amx_psay to Bob :  >"
                           << "stop camping";
-    QTest::newRow("server") << "(SERVER) say: welcome" << "<  (SERVER) say:  >" << "welcome";
-    QTest::newRow("say inside team say") << "(T) Ann say_team: go say: now" << "<  (T) Ann say_team: go say:  >"
+    QTest::newRow("server") << "(SERVER) say: welcome"
+                            << "<  (SERVER) say:  >"
+                            << "welcome";
+    QTest::newRow("say inside team say") << "(T) Ann say_team: go say: now"
+                                         << "<  (T) Ann say_team: go say:  >"
                                          << "now";
-    QTest::newRow("empty message") << "(CT) Bob say: " << "<  (CT) Bob say:  >" << "";
+    QTest::newRow("empty message") << "(CT) Bob say: "
+                                   << "<  (CT) Bob say:  >"
+                                   << "";
   }
   void detailOfAResultLine() {
     QFETCH(QString, line);
