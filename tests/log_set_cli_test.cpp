@@ -245,26 +245,30 @@ TEST(SeveralLogsCli, PlayerInfoById) {
   }
 }
 
+// Every report command once, each filter kind once, on the sample's "Pete".
+std::vector<std::vector<std::string>> EveryCommandOnPete() {
+  return {
+      {"header"},
+      {"players"},
+      {"chat", "--select-all"},
+      {"chat", "--select", "Pete", "--hide", "say_team"},
+      {"amx-chat"},
+      {"cvars"},
+      {"scores"},
+      {"preview", "--word", "go"},
+      {"search", "go"},
+      {"search", "--mode", "player", "Pete"},
+      {"player-info", "Pete"},
+  };
+}
+
 // A log that is one file gives the same bytes when it is given as a folder of
 // one, or with a window that holds every line.
 TEST(SeveralLogsCli, OneLogAsAFolderOrAWholeWindowAgrees) {
   for (const std::string name : {"sample.log", "sample-crlf.log"}) {
     const std::string file = std::string(QUILLET_SOURCE_DIR) + "/examples/" + name;
     const std::string folder = WriteFolder("one-" + name, {{name, test::ReadFile(file)}});
-    const std::vector<std::vector<std::string>> commands = {
-        {"header"},
-        {"players"},
-        {"chat", "--select-all"},
-        {"chat", "--select", "Pete", "--hide", "say_team"},
-        {"amx-chat"},
-        {"cvars"},
-        {"scores"},
-        {"preview", "--word", "go"},
-        {"search", "go"},
-        {"search", "--mode", "player", "Pete"},
-        {"player-info", "Pete"},
-    };
-    for (const std::vector<std::string>& command : commands) {
+    for (const std::vector<std::string>& command : EveryCommandOnPete()) {
       SCOPED_TRACE(name + " " + command[0]);
       std::vector<std::string> args = command;
       const bool word = command[0] == "search" || command[0] == "player-info";
@@ -306,19 +310,7 @@ TEST(SeveralLogsCli, SetReadSideBySideAgreesWithItsBytesInOneFile) {
       {"--since", "2007-10-18 16:41", "--until", "2009-10-18 16:40:30"},
       {"--since", "2010-01-01"},
   };
-  const std::vector<std::vector<std::string>> commands = {
-      {"header"},
-      {"players"},
-      {"chat", "--select-all"},
-      {"chat", "--select", "Pete", "--hide", "say_team"},
-      {"amx-chat"},
-      {"cvars"},
-      {"scores"},
-      {"preview", "--word", "go"},
-      {"search", "go"},
-      {"search", "--mode", "player", "Pete"},
-      {"player-info", "Pete"},
-  };
+  const std::vector<std::vector<std::string>> commands = EveryCommandOnPete();
   for (const std::string& second : {middle, backwards}) {
     const bool inOrder = &second == &middle;
     const std::string name = inOrder ? "in-order" : "backwards";
