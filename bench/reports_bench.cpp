@@ -99,7 +99,7 @@ void PlayerInfo(benchmark::State& state, const char* name) {
   }
   state.counters["names"] = static_cast<double>(ev.names.size());
   state.counters["ids"] = static_cast<double>(ev.userIds.size());
-  state.counters["hits"] = static_cast<double>(ev.damages.size());
+  state.counters["hits"] = static_cast<double>(ev.damages.count);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK_CAPTURE(PlayerInfo, busiest, "Bob")->Unit(benchmark::kMillisecond);

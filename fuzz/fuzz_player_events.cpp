@@ -3,7 +3,7 @@
 // point back and forth must not keep the scan going for ever: the run's
 // timeout reports such a hang. The scan's ways of searching for the name
 // (hits remembered, names marked in blocks of the buffer) must give what
-// searches of the whole buffer give.
+// searches of the whole buffer, every hit visited on every pass, give.
 #include <set>
 #include <string>
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QUILLET_FUZZ_CHECK(!ev.names.empty() && ev.names[0] == name);
   QUILLET_FUZZ_CHECK(ev.kills >= 0 && ev.deaths >= 0);
   QUILLET_FUZZ_CHECK(players.size() == before + ev.addedPlayers.size());
-  // Every collection but the damages holds each text once.
+  // Every collection holds each text once.
   for (const auto* c : {&ev.names, &ev.userIds, &ev.weapons, &ev.victims, &ev.addedPlayers}) {
     QUILLET_FUZZ_CHECK(std::set<std::string>(c->begin(), c->end()).size() == c->size());
   }
@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillet::NameSearchTuning plain;
   plain.remember = false;
   plain.marks = quillet::NameMarks::kNever;
+  plain.replayRuns = false;
   quillet::PlayerList plainPlayers = players, tunedPlayers = players;
   const quillet::PlayerEvents a = quillet::ScanPlayerEvents(buf, plainPlayers, name, quillet::NoProgress(), plain);
   const quillet::PlayerEvents b = quillet::ScanPlayerEvents(buf, tunedPlayers, name, quillet::NoProgress(), tuned);

@@ -50,7 +50,7 @@ TEST(EfficiencyOfLongDamageTexts, RoundsOnTheDigitsAsWritten) {
   for (const Case& c : cases) {
     PlayerEvents ev;
     ev.names = {"P"};
-    ev.damages = c.damages;
+    for (const std::string& d : c.damages) ev.damages.Add(d);
     EXPECT_EQ(MakePlayerInfoCaptions(ev).efficiency, c.caption) << c.damages.front();
   }
 }

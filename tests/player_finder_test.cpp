@@ -219,25 +219,6 @@ TEST(FindPlayers, ALineCutRightAfterItsQuoteAddsNothing) {
   }
 }
 
-// A hook like the progress dialog: it keeps the captions without a call and
-// looks at them only at every `stride`-th Yield. At each look, and at the
-// end, it must find the caption of the step just before, as if every step
-// had been told one by one.
-class PacedProgress : public Progress {
- public:
-  explicit PacedProgress(std::int64_t stride) : stride_(stride) { KeepShows(true); }
-  void OnYield() override {
-    looks.push_back(shown_.fresh ? shown_.number : -1);
-    SkipYields(stride_ - 1);
-  }
-  void End() override { last = shown_.number; }
-  std::vector<std::int64_t> looks;
-  std::int64_t last = -1;
-
- private:
-  std::int64_t stride_;
-};
-
 TEST(FindPlayers, AHookThatLooksNowAndThenSeesTheCaptionsOfEveryStep) {
   std::vector<std::string> lines;
   for (int i = 0; i < 1500; ++i) lines.push_back(Say("P" + std::to_string(i % 37) + "<1><BOT><CT>"));
@@ -249,7 +230,7 @@ TEST(FindPlayers, AHookThatLooksNowAndThenSeesTheCaptionsOfEveryStep) {
   PlayerList plain;
   FindPlayers(LogView(buffer), plain);
   for (const std::int64_t stride : {1, 2, 7, 64, 1000}) {
-    PacedProgress progress(stride);
+    test::PacedProgress progress(stride);
     PlayerList list;
     FindPlayers(LogView(buffer), list, progress);
     EXPECT_EQ(list.items(), plain.items());

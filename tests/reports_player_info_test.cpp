@@ -355,7 +355,7 @@ TEST(PlayerInfoCaptions, EfficiencyRoundsTheSumAtEachStep) {
   for (const Case& c : cases) {
     PlayerEvents ev;
     ev.names = {"P"};
-    ev.damages = c.damages;
+    for (const std::string& d : c.damages) ev.damages.Add(d);
     EXPECT_EQ(MakePlayerInfoCaptions(ev).efficiency, c.caption) << c.damages.front();
   }
 }
@@ -392,7 +392,7 @@ std::string RandomRenameLog(std::mt19937& rng) {
     const Player& q = players[rng() % players.size()];
     const std::string team = rng() % 2 == 0 ? "CT" : "TERRORIST";
     const std::string tok = Tok(p.name, p.uid, "STEAM_0:0:" + p.uid, team);
-    switch (rng() % 8) {
+    switch (rng() % 9) {
       case 0:
       case 1: {
         const std::string newName = any(pool);
@@ -403,9 +403,15 @@ std::string RandomRenameLog(std::mt19937& rng) {
       case 2:
         events.push_back(Kill(tok, Tok(q.name, q.uid, "STEAM_0:0:" + q.uid, "CT"), "ak47"));
         break;
-      case 3:
-        events.push_back(
-            Attack(tok, Tok(q.name, q.uid, "STEAM_0:0:" + q.uid, "CT"), "usp", std::to_string(rng() % 90)));
+      case 3: {
+        // Now and then a half, which rounds on the sum's parity, or a value near the counter's range.
+        const std::vector<std::string> odd = {"2.5", "0.5", "-1.5", "4611686018427387904", "-3"};
+        const std::string damage = rng() % 3 == 0 ? any(odd) : std::to_string(rng() % 90);
+        events.push_back(Attack(tok, Tok(q.name, q.uid, "STEAM_0:0:" + q.uid, "CT"), "usp", damage));
+        break;
+      }
+      case 7:
+        events.push_back(Line("Kick: " + Q(tok) + " was kicked by \"Console\" (message \"\")"));
         break;
       case 4:
         events.push_back(Connect(tok, "10.0.0." + p.uid + ":27005"));
@@ -426,11 +432,30 @@ std::string RandomRenameLog(std::mt19937& rng) {
   return log;
 }
 
-TEST(PlayerEventScan, EveryWayOfSearchingForTheNameGivesTheSameScan) {
-  // The plain way: every search reads the buffer.
+void ExpectSameEvents(const PlayerEvents& got, const PlayerEvents& want) {
+  EXPECT_EQ(got.names, want.names);
+  EXPECT_EQ(got.userIds, want.userIds);
+  EXPECT_EQ(got.damages, want.damages);
+  EXPECT_EQ(got.weapons, want.weapons);
+  EXPECT_EQ(got.victims, want.victims);
+  EXPECT_EQ(got.lastAddress, want.lastAddress);
+  EXPECT_EQ(got.lastAction, want.lastAction);
+  EXPECT_EQ(got.kills, want.kills);
+  EXPECT_EQ(got.deaths, want.deaths);
+  EXPECT_EQ(got.addedPlayers, want.addedPlayers);
+}
+
+// The plain way: every search reads the buffer, every pass visits every hit.
+NameSearchTuning PlainScan() {
   NameSearchTuning plain;
   plain.remember = false;
   plain.marks = NameMarks::kNever;
+  plain.replayRuns = false;
+  return plain;
+}
+
+TEST(PlayerEventScan, EveryWayOfSearchingForTheNameGivesTheSameScan) {
+  const NameSearchTuning plain = PlainScan();
   struct Way {
     const char* what;
     NameSearchTuning tuning;
@@ -461,17 +486,55 @@ TEST(PlayerEventScan, EveryWayOfSearchingForTheNameGivesTheSameScan) {
         const PlayerEvents got =
             ScanPlayerEvents(way.knownRenames ? LogView(log, &known) : view, players, name, steps, way.tuning);
         ASSERT_EQ(steps.steps, wantSteps.steps);
-        ASSERT_EQ(got.names, want.names);
-        ASSERT_EQ(got.userIds, want.userIds);
-        ASSERT_EQ(got.damages, want.damages);
-        ASSERT_EQ(got.weapons, want.weapons);
-        ASSERT_EQ(got.victims, want.victims);
-        ASSERT_EQ(got.lastAddress, want.lastAddress);
-        ASSERT_EQ(got.lastAction, want.lastAction);
-        ASSERT_EQ(got.kills, want.kills);
-        ASSERT_EQ(got.deaths, want.deaths);
-        ASSERT_EQ(got.addedPlayers, want.addedPlayers);
+        ExpectSameEvents(got, want);
         ASSERT_EQ(players.items(), wantPlayers.items());
+      }
+    }
+  }
+}
+
+// Copies of one log one after the other, as a folder of copies is read: each
+// pass that goes back meets again the runs of hits an earlier pass met, under
+// the same names, and applies them at once when the hook would not see their
+// steps. The results, and the captions a hook that looks now and then finds,
+// are those of the scan that visits every hit.
+TEST(PlayerEventScan, RunsMetAgainGiveWhatVisitingEveryHitGives) {
+  const NameSearchTuning plain = PlainScan();
+  // The last action a run met again leaves: a disconnect after a kill, and
+  // after a kick (which it keeps). Zed's rename line sends the scan back.
+  const std::string s = "STEAM_0:0:5";
+  const std::string disconnects =
+      Log({Kill(Tok("Ann", "5", s, "CT"), Tok("Kim", "6", s, "CT"), "usp"),
+           Line(Q(Tok("Ann", "5", s, "CT")) + " disconnected"), Rename(Tok("Zed", "7", s, "CT"), "Ann")});
+  const std::string kicks =
+      Log({Attack(Tok("Ann", "5", s, "CT"), Tok("Kim", "6", s, "CT"), "usp", "2.5"),
+           Line("Kick: " + Q(Tok("Ann", "5", s, "CT")) + " was kicked by \"Console\" (message \"\")"),
+           Line(Q(Tok("Ann", "5", s, "CT")) + " disconnected"), Rename(Tok("Zed", "7", s, "CT"), "Ann")});
+  std::mt19937 rng(33);
+  for (int round = 0; round < 82; ++round) {
+    const std::string one = round == 0 ? disconnects : round == 1 ? kicks : RandomRenameLog(rng);
+    std::string log;
+    for (std::size_t copies = round < 2 ? 4 : 1 + rng() % 6; copies > 0; --copies) log += one;
+    const LogView view(log);
+    if (round < 2) {
+      PlayerList players = test::ListOf({"Ann"});
+      EXPECT_EQ(ScanPlayerEvents(view, players, "Ann").lastAction,
+                round == 0 ? kDisconnectedAction : "Last Action: Kicked by ADMIN");
+    }
+    for (const std::string name : {"Ann", "Bob", "Zed", "B", "bob"}) {
+      for (const std::int64_t stride : {0, 1, 5, 1000}) {  // 0: the null hook
+        SCOPED_TRACE("round " + std::to_string(round) + ", name " + name + ", stride " + std::to_string(stride));
+        PlayerList wantPlayers = test::ListOf({"Ann", "Bob", "Zed"}), players = wantPlayers;
+        test::PacedProgress wantSteps(std::max<std::int64_t>(stride, 1)), steps(std::max<std::int64_t>(stride, 1));
+        Progress& wantHook = stride == 0 ? NoProgress() : wantSteps;
+        Progress& hook = stride == 0 ? NoProgress() : steps;
+        const PlayerEvents want = ScanPlayerEvents(view, wantPlayers, name, wantHook, plain);
+        const PlayerEvents got = ScanPlayerEvents(view, players, name, hook, NameSearchTuning{});
+        ExpectSameEvents(got, want);
+        EXPECT_EQ(players.items(), wantPlayers.items());
+        EXPECT_EQ(steps.looks, wantSteps.looks);
+        EXPECT_EQ(steps.last, wantSteps.last);
+        if (HasFailure()) return;
       }
     }
   }
@@ -485,9 +548,7 @@ TEST(PlayerEventScan, MoreNamesThanCanBeMarkedAreSearchedWithoutMarks) {
   for (int k = 0; k < 1200; ++k) events.push_back(Rename(Tok(name(k), "7", "STEAM_0:0:7", "CT"), name(k + 1)));
   const std::string log = Log(events);
   ASSERT_LT(QuotedNameBlocks::MostNames(static_cast<Pos>(log.size()), 1), 2400u);
-  NameSearchTuning plain;
-  plain.remember = false;
-  plain.marks = NameMarks::kNever;
+  const NameSearchTuning plain = PlainScan();
   NameSearchTuning perByte;
   perByte.marks = NameMarks::kAtOnce;
   perByte.blockBytes = 1;

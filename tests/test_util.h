@@ -76,4 +76,23 @@ class RecordingProgress : public Progress {
   long cancelAfter_;
 };
 
+// A hook like the progress dialog: it keeps the captions without a call and
+// looks at them only at every `stride`-th Yield. At each look, and at the
+// end, it must find the caption of the step just before, as if every step
+// had been told one by one.
+class PacedProgress : public Progress {
+ public:
+  explicit PacedProgress(std::int64_t stride) : stride_(stride) { KeepShows(true); }
+  void OnYield() override {
+    looks.push_back(shown_.fresh ? shown_.number : -1);
+    SkipYields(stride_ - 1);
+  }
+  void End() override { last = shown_.number; }
+  std::vector<std::int64_t> looks;
+  std::int64_t last = -1;
+
+ private:
+  std::int64_t stride_;
+};
+
 }  // namespace quillet::test

@@ -27,6 +27,9 @@ struct NameSearchTuning {
   // When the blocks of every name a rename line can hand on are marked.
   NameMarks marks = NameMarks::kWhenGoingBack;
   Pos blockBytes = QuotedNameBlocks::kBlockBytes;
+  // A run of hits the scan met before, from the same start under the same
+  // name, is applied at once when the progress hook would not see its steps.
+  bool replayRuns = true;
 };
 
 // ScanPlayerEvents with the name searched for as `tuning` says.

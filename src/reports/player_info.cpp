@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -26,7 +27,70 @@ constexpr std::string_view kDisconnected = "\" disconnected\n";
 constexpr std::string_view kDisconnectedCrLf = "\" disconnected\r\n";
 constexpr std::string_view kFromAddress = "\" from \"";
 constexpr std::string_view kKickedPrefix = "Last Action: Kicked";
+constexpr std::string_view kCaption = "Analizing Info.";
 constexpr const char* kDisconnectedAction = "Ultima Acci\xC3\xB3n: Disconnected (Se Fue)";
+
+// A damage text read as a number: leading blanks skipped, an optional sign,
+// digits and an optional "." with digits.
+struct DamageNumber {
+  std::size_t signAt = 0;  // where the sign or the first digit stands
+  std::size_t end = 0;     // one past the number's last digit
+  bool any = false;        // false when no digit begins the text: the value is 0
+  bool negative = false;
+  // The digits before the ".", signed; empty when their magnitude passes the
+  // largest counter (2^63 - 1).
+  std::optional<std::int64_t> whole = 0;
+  int vsHalf = -1;        // the digits after the ".", against one half: -1 below, 0 equal, 1 above
+  bool fraction = false;  // a digit after the "." is not 0
+};
+
+DamageNumber ReadDamage(std::string_view text) {
+  DamageNumber n;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  n.signAt = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) n.negative = text[i++] == '-';
+  std::int64_t magnitude = 0;
+  bool tooLarge = false;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    tooLarge = tooLarge || __builtin_mul_overflow(magnitude, 10, &magnitude) ||
+               __builtin_add_overflow(magnitude, text[i] - '0', &magnitude);
+    n.any = true;
+  }
+  n.whole = tooLarge ? std::nullopt : std::optional(n.negative ? -magnitude : magnitude);
+  if (i + 1 < text.size() && text[i] == '.' && IsDigit(text[i + 1])) {
+    const char first = text[++i];
+    bool restNonZero = false;
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) restNonZero = restNonZero || text[i] != '0';
+    n.vsHalf = first > '5' ? 1 : first < '5' ? -1 : (restNonZero ? 1 : 0);
+    n.fraction = first != '0' || restNonZero;
+    n.any = true;
+  }
+  n.end = i;
+  return n;
+}
+
+// a + b, empty when the magnitude of the result passes 2^63 - 1.
+std::optional<std::int64_t> AddInRange(std::int64_t a, std::int64_t b) {
+  std::int64_t r = 0;
+  if (__builtin_add_overflow(a, b, &r) || r == INT64_MIN) return std::nullopt;
+  return r;
+}
+
+// sum + the damage's value, rounded to the nearest whole number, a half to the
+// even one; empty when the value or the sum passes the range of a counter.
+std::optional<std::int64_t> AddDamage(std::int64_t sum, const DamageNumber& n) {
+  if (!n.any) return sum;
+  if (!n.whole || (n.fraction && (*n.whole == INT64_MAX || *n.whole == -INT64_MAX))) return std::nullopt;
+  std::optional<std::int64_t> base = AddInRange(sum, *n.whole);
+  if (base && (n.vsHalf > 0 || (n.vsHalf == 0 && *base % 2 != 0))) base = AddInRange(*base, n.negative ? -1 : 1);
+  return base;
+}
+
+void Tally(DamageTally& tally, const DamageNumber& n) {
+  ++tally.count;
+  if (tally.sum) tally.sum = AddDamage(*tally.sum, n);
+}
 
 // A collection that takes each text once, in the order met.
 class OnceList {
@@ -177,15 +241,17 @@ class PlayerEventScan {
         userIds_(ev.userIds),
         weapons_(ev.weapons),
         victims_(ev.victims),
-        search_(buf, tuning) {}
+        search_(buf, tuning),
+        replayRuns_(tuning.replayRuns) {}
 
   void Run(std::string_view name, Progress& progress) {
     names_.Add(name);  // the names start empty: the chosen name always goes first
     Track(name);
     ForEachHit(
-        buf_, buf_.Whole(), [&](const LogView&, Pos from, Pos) { return search_.Next(from); },
+        buf_, buf_.Whole(), [&](const LogView&, Pos from, Pos) { return NextHit(from, progress); },
         [&](const LogView&, Pos p) -> Pos {
           if (!buf_.WindowIs(p - 18, kRenamePhrase)) return ApplyTokenRule(p);
+          EndRun(p);
           // A rename line's new name: its old name is followed from the
           // start, once per line.
           if (!followedRenames_.insert(p).second) return p;
@@ -193,10 +259,98 @@ class PlayerEventScan {
           search_.GoingBack();
           return 1;
         },
-        "Analizing Info.", HitScan::Steps::kNextSearch, progress);
+        kCaption, HitScan::Steps::kNextSearch, progress);
   }
 
  private:
+  // What the tracked name's hits from one search start up to its next rename
+  // line (or the end) did. Every pass that goes back to the start meets the
+  // same hits under the same names again; a run met before is applied at
+  // once: its once-only texts are all taken already, its counts add up, and
+  // its last action and address are the last ones it set.
+  struct HitRun {
+    bool complete = false;
+    Pos end = 0;             // the rename line's hit that ends it, 0: the end of the buffer
+    std::int64_t steps = 0;  // its hits, a step each
+    Pos lastShown = 0;       // the last step's caption number
+    std::int64_t kills = 0, deaths = 0;
+    std::vector<DamageNumber> damages;
+    std::optional<std::string> action;  // the last action it set outright
+    bool disconnected = false;          // a disconnect line after that action
+    std::optional<std::string_view> address;
+  };
+
+  // The search's next hit. At the start of a run met before, when the
+  // progress hook would see none of its steps, the run is applied at once
+  // and the hit that ends it is the next.
+  Pos NextHit(Pos from, Progress& progress) {
+    if (replayRuns_ && atRunStart_) {
+      atRunStart_ = false;
+      auto [at, fresh] = runs_.try_emplace({tracked_, from});
+      HitRun& run = at->second;
+      if (fresh) {
+        open_ = &run;
+      } else if (run.complete && progress.QuietSteps(run.steps) >= run.steps) {
+        Replay(run);
+        if (run.steps > 0) progress.Passed(run.steps, kCaption, run.lastShown);
+        atRunStart_ = true;
+        return run.end;
+      }
+    }
+    const Pos hit = search_.Next(from);
+    if (hit == 0) EndRun(0);
+    return hit;
+  }
+
+  // The open run ends before the hit at `end` (0: no hit is left); the next
+  // search starts a run.
+  void EndRun(Pos end) {
+    atRunStart_ = true;
+    if (open_ == nullptr) return;
+    open_->end = end;
+    open_->complete = true;
+    open_ = nullptr;
+  }
+
+  void Replay(const HitRun& run) {
+    ev_.kills += run.kills;
+    ev_.deaths += run.deaths;
+    for (const DamageNumber& n : run.damages) Tally(ev_.damages, n);
+    if (run.address) ev_.lastAddress = *run.address;
+    if (run.action) ev_.lastAction = *run.action;
+    if (run.disconnected) Disconnect();
+  }
+
+  // The effects of a hit, on the scan and on the open run.
+  void SetAction(std::string action) {
+    if (open_ != nullptr) {
+      open_->action = action;
+      open_->disconnected = false;
+    }
+    ev_.lastAction = std::move(action);
+  }
+  void Disconnect() {
+    if (open_ != nullptr) open_->disconnected = true;
+    if (!std::string_view(ev_.lastAction).starts_with(kKickedPrefix)) ev_.lastAction = kDisconnectedAction;
+  }
+  void AddKill() {
+    if (open_ != nullptr) ++open_->kills;
+    ev_.kills += 1;
+  }
+  void AddDeath() {
+    if (open_ != nullptr) ++open_->deaths;
+    ev_.deaths += 1;
+  }
+  void AddDamage(std::string_view damage) {
+    const DamageNumber n = ReadDamage(damage);
+    if (open_ != nullptr) open_->damages.push_back(n);
+    Tally(ev_.damages, n);
+  }
+  void SetAddress(std::string_view address) {
+    if (open_ != nullptr) open_->address = address;
+    ev_.lastAddress = address;
+  }
+
   void Track(std::string_view name) {
     tracked_.assign(name);
     search_.Track(name);
@@ -227,6 +381,15 @@ class PlayerEventScan {
   // The match at `p` is a token of the tracked name. Returns the position the
   // next search starts one after.
   Pos ApplyTokenRule(Pos p) {
+    const Pos shown = ApplyToken(p);
+    if (open_ != nullptr) {
+      ++open_->steps;
+      open_->lastShown = shown + 1;
+    }
+    return shown;
+  }
+
+  Pos ApplyToken(Pos p) {
     const Pos idStart = p + static_cast<Pos>(tracked_.size()) + 2;
     const Pos idEnd = buf_.WalkForwardTo('>', idStart);
     if (idEnd - idStart > 20) return p;
@@ -235,9 +398,10 @@ class PlayerEventScan {
     const Pos f = buf_.WalkForwardTo('"', p + 1);
     Pos q = 0;
     if (buf_.WindowIs(f, kConnected)) {
-      ev_.lastAddress = TextToQuote(f + 22, q);
-      ev_.lastAction = "Last Action: Connected";
+      SetAddress(TextToQuote(f + 22, q));
+      SetAction("Last Action: Connected");
     } else if (buf_.WindowIs(f, kRenamePhrase)) {
+      EndRun(p);
       const std::string newName(TextToQuote(f + 19, q));
       AddToPlayerList(newName);
       Track(newName);
@@ -251,30 +415,28 @@ class PlayerEventScan {
       const std::string victim = PlayerNameOf(TextToQuote(f + 10, v));
       victims_.Add(victim);
       weapons_.Add(TextToQuote(v + 8, q));
-      ev_.kills += 1;
-      ev_.lastAction = "Last Action: Killed " + victim;
+      AddKill();
+      SetAction("Last Action: Killed " + victim);
     } else if (buf_.WindowIs(f, kAttacked)) {
       Pos v = 0, w = 0;
       const std::string victim = PlayerNameOf(TextToQuote(f + 12, v));
       weapons_.Add(TextToQuote(v + 8, w));
-      ev_.damages.emplace_back(TextToQuote(w + 11, q));
-      ev_.lastAction = "Last Action: Attacked " + victim;
+      AddDamage(TextToQuote(w + 11, q));
+      SetAction("Last Action: Attacked " + victim);
     } else if (buf_.WindowIs(f, kKickedByConsole)) {
       // The kick line's token opens 32 characters after the line feed; the
       // line before it ends just before (before its carriage return, if any).
       const Pos from = buf_.At(p - 33) == '\r' ? p - 35 : p - 34;
       const Pos quote = buf_.WalkBackTo('"', from);
-      ev_.lastAction =
-          buf_.WindowIs(quote - 7, kFromAddress) ? "Last Action: Kicked from RCON" : "Last Action: Kicked by ADMIN";
+      SetAction(buf_.WindowIs(quote - 7, kFromAddress) ? "Last Action: Kicked from RCON"
+                                                       : "Last Action: Kicked by ADMIN");
     } else if (buf_.WindowIs(f, kDisconnected) || buf_.WindowIs(f, kDisconnectedCrLf)) {
-      if (!std::string_view(ev_.lastAction).starts_with(kKickedPrefix)) ev_.lastAction = kDisconnectedAction;
+      Disconnect();
     } else if (buf_.WindowIs(p - 9, kKilled)) {
-      ev_.lastAction = "Last Action: Killed by ";
-      ev_.lastAction += TokenAt(buf_, p - 9).name;
-      ev_.deaths += 1;
+      SetAction("Last Action: Killed by " + std::string(TokenAt(buf_, p - 9).name));
+      AddDeath();
     } else if (buf_.WindowIs(p - 11, kAttacked)) {
-      ev_.lastAction = "Last Action: Attacked by ";
-      ev_.lastAction += TokenAt(buf_, p - 11).name;
+      SetAction("Last Action: Attacked by " + std::string(TokenAt(buf_, p - 11).name));
     }
     return p;
   }
@@ -286,6 +448,10 @@ class PlayerEventScan {
   std::string tracked_;
   NameSearch search_;
   std::unordered_set<Pos> followedRenames_;
+  bool replayRuns_ = true;
+  bool atRunStart_ = true;
+  std::map<std::pair<std::string, Pos>, HitRun> runs_;  // by tracked name and search start
+  HitRun* open_ = nullptr;                              // the run being recorded
 };
 
 void AppendQuoted(std::string& out, std::string_view item) {
@@ -309,68 +475,6 @@ PlayerEvents ScanPlayerEvents(const LogView& buf, PlayerList& players, std::stri
   return ScanPlayerEvents(buf, players, name, progress, NameSearchTuning{});
 }
 
-namespace {
-
-// A damage text read as a number: leading blanks skipped, an optional sign,
-// digits and an optional "." with digits.
-struct DamageNumber {
-  std::size_t signAt = 0;  // where the sign or the first digit stands
-  std::size_t end = 0;     // one past the number's last digit
-  bool any = false;        // false when no digit begins the text: the value is 0
-  bool negative = false;
-  // The digits before the ".", signed; empty when their magnitude passes the
-  // largest counter (2^63 - 1).
-  std::optional<std::int64_t> whole = 0;
-  int vsHalf = -1;        // the digits after the ".", against one half: -1 below, 0 equal, 1 above
-  bool fraction = false;  // a digit after the "." is not 0
-};
-
-DamageNumber ReadDamage(std::string_view text) {
-  DamageNumber n;
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  n.signAt = i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) n.negative = text[i++] == '-';
-  std::int64_t magnitude = 0;
-  bool tooLarge = false;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    tooLarge = tooLarge || __builtin_mul_overflow(magnitude, 10, &magnitude) ||
-               __builtin_add_overflow(magnitude, text[i] - '0', &magnitude);
-    n.any = true;
-  }
-  n.whole = tooLarge ? std::nullopt : std::optional(n.negative ? -magnitude : magnitude);
-  if (i + 1 < text.size() && text[i] == '.' && IsDigit(text[i + 1])) {
-    const char first = text[++i];
-    bool restNonZero = false;
-    for (++i; i < text.size() && IsDigit(text[i]); ++i) restNonZero = restNonZero || text[i] != '0';
-    n.vsHalf = first > '5' ? 1 : first < '5' ? -1 : (restNonZero ? 1 : 0);
-    n.fraction = first != '0' || restNonZero;
-    n.any = true;
-  }
-  n.end = i;
-  return n;
-}
-
-// a + b, empty when the magnitude of the result passes 2^63 - 1.
-std::optional<std::int64_t> AddInRange(std::int64_t a, std::int64_t b) {
-  std::int64_t r = 0;
-  if (__builtin_add_overflow(a, b, &r) || r == INT64_MIN) return std::nullopt;
-  return r;
-}
-
-// sum + the damage's value, rounded to the nearest whole number, a half to the
-// even one; empty when the value or the sum passes the range of a counter.
-std::optional<std::int64_t> AddDamage(std::int64_t sum, std::string_view text) {
-  const DamageNumber n = ReadDamage(text);
-  if (!n.any) return sum;
-  if (!n.whole || (n.fraction && (*n.whole == INT64_MAX || *n.whole == -INT64_MAX))) return std::nullopt;
-  std::optional<std::int64_t> base = AddInRange(sum, *n.whole);
-  if (base && (n.vsHalf > 0 || (n.vsHalf == 0 && *base % 2 != 0))) base = AddInRange(*base, n.negative ? -1 : 1);
-  return base;
-}
-
-}  // namespace
-
 double LeadingNumber(std::string_view text) {
   const DamageNumber n = ReadDamage(text);
   if (!n.any) return 0;
@@ -382,13 +486,14 @@ double LeadingNumber(std::string_view text) {
   return value;
 }
 
+void DamageTally::Add(std::string_view damage) { Tally(*this, ReadDamage(damage)); }
+
 std::optional<std::int64_t> EfficiencyOf(const PlayerEvents& ev) {
-  std::optional<std::int64_t> sum = 0;
-  for (std::size_t i = 0; i < ev.damages.size() && sum; ++i) sum = AddDamage(*sum, ev.damages[i]);
+  const std::optional<std::int64_t> sum = ev.damages.sum;
   // A sum beyond the range of a counter has no figure.
-  if (ev.damages.empty() || !sum) return std::nullopt;
+  if (ev.damages.count == 0 || !sum) return std::nullopt;
   // The floor of sum / count, below zero too.
-  const auto count = static_cast<std::int64_t>(ev.damages.size());
+  const std::int64_t count = ev.damages.count;
   std::int64_t efficiency = *sum / count;
   if (*sum % count != 0 && *sum < 0) --efficiency;
   return efficiency;

@@ -15,12 +15,25 @@
 
 namespace quillet {
 
+// The damages of the player's hits, repeats included, as the efficiency takes
+// them: their count and their sum, rounded to the nearest whole number (a half
+// to the even one) after each addition; no sum once a value or the running sum
+// passes the range of a counter (magnitude above 2^63 - 1).
+struct DamageTally {
+  std::int64_t count = 0;
+  std::optional<std::int64_t> sum = 0;
+  // A damage text more: leading blanks, an optional sign, digits and an
+  // optional "." with digits; a text no number begins counts 0.
+  void Add(std::string_view damage);
+  bool operator==(const DamageTally&) const = default;
+};
+
 // What the scan collects about one player. The collections keep the order in
-// which their items were found; all but the damages hold each text once.
+// which their items were found and hold each text once.
 struct PlayerEvents {
   std::vector<std::string> names;            // the chosen name first, then every name reached through a rename
   std::vector<std::string> userIds;          // every user id text of the player's tokens
-  std::vector<std::string> damages;          // the damage text of every hit, repeats included
+  DamageTally damages;                       // the damage of every hit, repeats included
   std::vector<std::string> weapons;          // the weapons of the player's kills and hits
   std::vector<std::string> victims;          // the names of the players the player killed
   std::string lastAddress;                   // the address of the last connect line, "" when none
