@@ -319,13 +319,17 @@ void TimeOrderScan::Visit(std::size_t part, const LogView& view, HitRange range)
   if (!order.InOrder()) return;
   const std::string_view text = view.text();
   if (range.from == 1) order.Add(text, 0);
-  const auto to = static_cast<std::size_t>(range.to - 1);
-  for (auto at = static_cast<std::size_t>(range.from - 1); at < to; ++at) {
-    const void* lf = std::memchr(text.data() + at, '\n', to - at);
-    if (lf == nullptr) break;
-    at = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
-    order.Add(text, at + 1);
+  // The line feeds are found a batch at a time, many bytes a step, and never
+  // past the range: the bytes after it may not be there any more.
+  const LogView feedsIn(text.substr(0, static_cast<std::size_t>(range.to - 1)));
+  constexpr std::size_t kBatch = 256;
+  Pos feeds[kBatch];
+  for (Pos from = range.from; from < range.to;) {
+    const std::size_t n = feedsIn.FindCharBatch('\n', from, feeds, kBatch);
+    if (n == 0) return;
+    for (std::size_t k = 0; k < n; ++k) order.Add(text, static_cast<std::size_t>(feeds[k]));
     if (!order.InOrder()) return;
+    from = feeds[n - 1] + 1;
   }
 }
 
