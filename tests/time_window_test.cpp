@@ -227,6 +227,52 @@ TEST(TimeWindow, Ends) {
   }
 }
 
+// Most lines are placed by their prefix's bytes alone: a clock that goes
+// down in any digit of the same date, lines of the same date whose clock is
+// not a time, and a date that changes, each with a cut over every window end.
+TEST(TimeWindow, OrderByPrefix) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> prefixes;  // each line's first bytes, a line feed after each
+    bool inOrder;
+  };
+  const std::vector<Case> cases = {
+      {"same second", {"L 10/18/2007 - 16:41:02: ", "L 10/18/2007 - 16:41:02: "}, true},
+      {"second up", {"L 10/18/2007 - 16:41:02: ", "L 10/18/2007 - 16:41:03: "}, true},
+      {"hour tens down", {"L 10/18/2007 - 16:41:02: ", "L 10/18/2007 - 06:59:59: "}, false},
+      {"hour down", {"L 10/18/2007 - 16:41:02: ", "L 10/18/2007 - 15:59:59: "}, false},
+      {"minute down", {"L 10/18/2007 - 16:41:02: ", "L 10/18/2007 - 16:40:59: "}, false},
+      {"second down", {"L 10/18/2007 - 16:41:02: ", "L 10/18/2007 - 16:41:01: "}, false},
+      {"odd digits", {"L 10/18/2007 - 16:41:02: ", "L 10/18/2007 - 99:99:99: "}, true},
+      {"clock not a time between",
+       {"L 10/18/2007 - 16:41:02: ", "L 10/18/2007 - 16:41:0x: ", "L 10/18/2007 - 16-41:00: ",
+        "L 10/18/2007 - 16:41:00:x", "L 10/18/2007 - 16:41:03: "},
+       true},
+      {"down after a clock not a time",
+       {"L 10/18/2007 - 16:41:02: ", "L 10/18/2007 - 16:41:0x: ", "L 10/18/2007 - 16:41:01: "},
+       false},
+      {"next day, clock down", {"L 10/18/2007 - 16:41:02: ", "L 10/19/2007 - 00:00:00: "}, true},
+      {"year down, clock up", {"L 10/18/2007 - 16:41:02: ", "L 10/18/2006 - 17:00:00: "}, false},
+      {"month down, later day", {"L 10/18/2007 - 16:41:02: ", "L 09/30/2007 - 16:41:02: "}, false},
+      {"clock cut short", {"L 10/18/2007 - 16:41:02: ", "L 10/18/2007 - 16:41:0", "L 10/18/2007 - 16:41:03: "}, true},
+  };
+  std::mt19937 random(25);
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    std::string buffer;
+    std::vector<LogTime> ends = {kNone};
+    for (const std::string& prefix : tc.prefixes) {
+      buffer += prefix + "event\n";
+      if (const auto time = LineTime(prefix)) ends.insert(ends.end(), {*time - 1, *time, *time + 1});
+    }
+    EXPECT_EQ(ReferenceInOrder(buffer), tc.inOrder);
+    ExpectEveryOrderCheckAgrees(buffer, random);
+    for (const LogTime since : ends) {
+      for (const LogTime until : ends) ExpectEveryCutAgrees(buffer, Window(since, until));
+    }
+  }
+}
+
 // Random windows over generated logs as they are, with their lines shuffled,
 // with clocks that jump, and over random lines of a few times.
 TEST(TimeWindow, EveryCutAgreesWithThePlainRule) {

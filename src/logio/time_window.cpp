@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "exec/parallel.h"
@@ -91,6 +92,66 @@ void AddTime(TimedSpan& span, LogTime time) {
   if (!span.first) span.first = time;
   span.last = time;
 }
+
+// The first of the 25 bytes at which two line prefixes differ (25: none).
+std::size_t FirstDifference(const char* a, const char* b) {
+  for (std::size_t at = 0; at + 8 <= kLineTimePrefixBytes; at += 8) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    if (x != y) {
+      while (a[at] == b[at]) ++at;
+      return at;
+    }
+  }
+  constexpr std::size_t kLast = kLineTimePrefixBytes - 1;
+  return a[kLast] == b[kLast] ? kLineTimePrefixBytes : kLast;
+}
+
+// Where the clock "HH:MM:SS: " stands in a line's time prefix.
+constexpr std::size_t kClockAt = 15;
+
+}  // namespace
+
+void PrefixOrder::Add(std::string_view text, std::size_t start) {
+  if (text.size() - start < kLineTimePrefixBytes) return;  // too short for a time
+  const char* line = text.data() + start;
+  if (any_) {
+    const std::size_t differs = FirstDifference(line, last_.data());
+    if (differs == kLineTimePrefixBytes) return;  // the same time
+    if (differs >= kClockAt) {
+      // The same date: a timed line's clock compares as its digits do.
+      const std::string_view clock(line + kClockAt, kLineTimePrefixBytes - kClockAt);
+      if (!HasShape(clock, "99:99:99: ")) return;
+      if (line[differs] < last_[differs]) inOrder_ = false;
+      std::memcpy(last_.data(), line, kLineTimePrefixBytes);
+      return;
+    }
+  }
+  if (const auto time = LineTime(std::string_view(line, kLineTimePrefixBytes))) AddTime(*time, line);
+}
+
+void PrefixOrder::AddTime(LogTime time, const char* line) {
+  if (!any_) {
+    std::memcpy(first_.data(), line, kLineTimePrefixBytes);
+    any_ = true;
+  } else if (time < *LineTime(std::string_view(last_.data(), kLineTimePrefixBytes))) {
+    inOrder_ = false;
+  }
+  std::memcpy(last_.data(), line, kLineTimePrefixBytes);
+}
+
+TimedSpan PrefixOrder::Span() const {
+  TimedSpan span;
+  span.inOrder = inOrder_;
+  if (any_) {
+    span.first = LineTime(std::string_view(first_.data(), kLineTimePrefixBytes));
+    span.last = LineTime(std::string_view(last_.data(), kLineTimePrefixBytes));
+  }
+  return span;
+}
+
+namespace {
 
 struct TimedLine {
   std::size_t start = 0;
@@ -254,26 +315,29 @@ TimedSpan JoinTimedSpans(const std::vector<TimedSpan>& spans) {
 void TimeOrderScan::Started(std::size_t parts, Pos) { parts_.assign(parts, {}); }
 
 void TimeOrderScan::Visit(std::size_t part, const LogView& view, HitRange range) {
-  TimedSpan& span = parts_[part];
-  if (!span.inOrder) return;
+  PrefixOrder& order = parts_[part];
+  if (!order.InOrder()) return;
   const std::string_view text = view.text();
-  LineTimes times;
-  const auto add = [&](std::size_t start) {
-    if (const auto time = times.At(text, start)) AddTime(span, *time);
-  };
-  if (range.from == 1) add(0);
-  const auto to = static_cast<std::size_t>(range.to - 1);
-  for (auto at = static_cast<std::size_t>(range.from - 1); at < to; ++at) {
-    const void* lf = std::memchr(text.data() + at, '\n', to - at);
-    if (lf == nullptr) break;
-    at = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
-    add(at + 1);
-    if (!span.inOrder) return;
+  if (range.from == 1) order.Add(text, 0);
+  // The line feeds are found a batch at a time, many bytes a step, and never
+  // past the range: the bytes after it may not be there any more.
+  const LogView feedsIn(text.substr(0, static_cast<std::size_t>(range.to - 1)));
+  constexpr std::size_t kBatch = 256;
+  Pos feeds[kBatch];
+  for (Pos from = range.from; from < range.to;) {
+    const std::size_t n = feedsIn.FindCharBatch('\n', from, feeds, kBatch);
+    if (n == 0) return;
+    for (std::size_t k = 0; k < n; ++k) order.Add(text, static_cast<std::size_t>(feeds[k]));
+    if (!order.InOrder()) return;
+    from = feeds[n - 1] + 1;
   }
 }
 
 void TimeOrderScan::Finished(const LogView&) {
-  span_ = JoinTimedSpans(parts_);
+  std::vector<TimedSpan> spans;
+  spans.reserve(parts_.size());
+  for (const PrefixOrder& order : parts_) spans.push_back(order.Span());
+  span_ = JoinTimedSpans(spans);
   parts_.clear();
 }
 

@@ -2,6 +2,7 @@
 // log line, and the cut that keeps the lines whose time lies in the window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -73,6 +74,25 @@ struct TimedSpan {
 // the files of a set, whose joins start no line and end none), from theirs.
 TimedSpan JoinTimedSpans(const std::vector<TimedSpan>& spans);
 
+// The order of the timed lines of a stretch, given one after another. A
+// line is placed by its prefix: one that is the last timed line's, byte for
+// byte, has its time, and one of the same date compares as its clock's
+// digits do, so that most lines are placed without reading their time.
+class PrefixOrder {
+ public:
+  // Adds the line starting at `start` (a line start of `text`).
+  void Add(std::string_view text, std::size_t start);
+  bool InOrder() const { return inOrder_; }
+  TimedSpan Span() const;
+
+ private:
+  void AddTime(LogTime time, const char* line);
+
+  std::array<char, kLineTimePrefixBytes> first_{}, last_{};  // the first and last timed lines' prefixes
+  bool any_ = false;
+  bool inOrder_ = true;
+};
+
 // The timed lines' order, found part by part: while the log is read, or
 // side by side over a buffer. A hit is a line feed (and the buffer's first
 // byte), and reads the line after it up to its time.
@@ -90,7 +110,7 @@ class TimeOrderScan : public PartScan {
   void Finished(const LogView& buf) override;
 
  private:
-  std::vector<TimedSpan> parts_;
+  std::vector<PrefixOrder> parts_;
   TimedSpan span_;
 };
 
