@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QTimer>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,31 @@ void GrowWithLog(MainWindow& main, Window* w, std::string_view phrase) {
                    [&main, w, phrase] { w->Run(main.state().ViewFor(phrase), NoProgress()); });
 }
 
+// While the main window follows its log, the scores window shows the scores
+// of the whole log as it grows: what the log gains within a short while is
+// counted in one go, and never while another scan reads the log; a log read
+// anew is counted anew.
+void RecountWithLog(MainWindow& main, ScoresWindow* w) {
+  constexpr int kGatherMs = 200;
+  auto* due = new QTimer(w);
+  due->setSingleShot(true);
+  due->setInterval(kGatherMs);
+  QObject::connect(due, &QTimer::timeout, w, [&main, w, due] {
+    if (main.progress().running()) {
+      due->start();
+      return;
+    }
+    w->RunGrown(main.state().View(), main.state().Players());
+  });
+  QObject::connect(&main, &MainWindow::logGrew, due, [due] {
+    if (!due->isActive()) due->start();
+  });
+  QObject::connect(&main, &MainWindow::logStartedAnew, w, [&main, w, due] {
+    due->stop();
+    w->Run(main.state().ViewFor(kScoresPhrases), main.state().Players(), NoProgress());
+  });
+}
+
 }  // namespace
 
 AmxChatWindow* ShowAmxChat(MainWindow& main) {
@@ -88,6 +114,7 @@ ServerVarsWindow* ShowServerVars(MainWindow& main) {
 ScoresWindow* ShowScoresTable(MainWindow& main) {
   ScoresWindow* w = OpenReport<ScoresWindow>(main);
   w->Run(main.state().ViewFor(kScoresPhrases), main.state().Players(), main.progress());
+  RecountWithLog(main, w);
   return w;
 }
 
