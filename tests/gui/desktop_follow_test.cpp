@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "app/main_window.h"
 #include "app/report_amx_chat.h"
 #include "app/report_commands.h"
+#include "app/report_player_info.h"
 #include "app/report_scores.h"
 #include "app/report_server_vars.h"
 #include "chat/chat.h"
@@ -63,6 +65,14 @@ QStringList ChatOf(const std::string& log, const std::string& selectedOf = Small
   QStringList out;
   for (const std::string& line : lines) out << QString::fromStdString(line);
   return out;
+}
+
+// What a player info window shows: its captions, weapons and victims.
+QStringList InfoOf(const quillet::app::PlayerInfoWindow* info) {
+  QStringList out;
+  for (const QLabel* caption : info->captions()) out << caption->text();
+  out << info->weapons()->toPlainText();
+  return out + Rows(info->victims());
 }
 
 // A main window on `path`, its players all selected, the chat decoded and Follow ticked.
@@ -282,6 +292,30 @@ class DesktopFollowTest : public QObject {
     QCOMPARE(scores->terroristFrame()->title(), fresh->terroristFrame()->title());
     fresh->closeButton()->click();
     scores->closeButton()->click();
+  }
+
+  // An open player info window shows, as the log grows, what one opened on
+  // the grown log shows: the new kills, and those made under a new name.
+  void openPlayerInfoCountsTheGrownLog() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("L1018001.log"));
+    WriteFile(path, SmallLog());
+    MainWindow w;
+    LoadDecodeAndFollow(w, path);
+    const auto bobRow = [&w] { return static_cast<int>(w.state().Players().IndexOf("Bob")); };
+    auto* info = quillet::app::ShowPlayerInfo(w, bobRow());
+    const QStringList before = InfoOf(info);
+    const std::string nadia = "\"Nadia<3><STEAM_0:1:1234><TERRORIST>\"";
+    Append(path, Line("\"Bob<12><STEAM_0:0:7><CT>\" killed " + nadia + " with \"m4a1\"") +
+                     Line("\"Bob<12><STEAM_0:0:7><CT>\" changed name to \"Bobby\"") +
+                     Line("\"Bobby<12><STEAM_0:0:7><CT>\" killed " + nadia + " with \"ak47\""));
+    QTRY_COMPARE_WITH_TIMEOUT(QByteArray::fromStdString(w.state().Buffer()), ReadFile(path), kWaitMs);
+    auto* fresh = quillet::app::ShowPlayerInfo(w, bobRow());
+    QVERIFY(InfoOf(fresh) != before);
+    QVERIFY(InfoOf(fresh).join(QLatin1Char('\n')).contains(QStringLiteral("Bobby")));
+    QTRY_COMPARE_WITH_TIMEOUT(InfoOf(info), InfoOf(fresh), kWaitMs);
+    fresh->closeButton()->click();
+    info->closeButton()->click();
   }
 
   // "All *.log" is followed through its folder, one log in it or more: the
