@@ -36,7 +36,7 @@ void ScanScoreLines(const LogView& buf, Pos from, Pos& ctScore, Pos& terroristSc
   static const NoCaseNeedle kTeamLine(kTeamScorePhrase);
   ForEachHit(
       buf, {from, buf.Length() + 1},
-      [](const LogView& log, Pos from, Pos before) { return log.FindNoCase(kTeamLine, from, before); },
+      [](const LogView& log, Pos at, Pos before) { return log.FindNoCase(kTeamLine, at, before); },
       [&](const LogView& log, Pos p) {
         if (log.WindowIs(p + 8, "CT\"")) {
           ctScore = p + 20;
