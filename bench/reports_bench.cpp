@@ -46,6 +46,28 @@ void ScoresTable(benchmark::State& state) {
 }
 BENCHMARK(ScoresTable)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// The scores of the log grown by one kill line, from the count of the log
+// before it, as an open scores window counts a followed log: the score lines
+// of the new bytes, and the frags from the last restart line on.
+void ScoresGrown(benchmark::State& state) {
+  const std::string& text = BenchLog();
+  if (text.empty()) return state.SkipWithError("no log: set QUILLET_BENCH_LOG");
+  const std::string log(Prefix(text, state.range(0)));
+  const std::string grown = log +
+                            "L 10/18/2007 - 16:41:02: \"Bob<12><STEAM_0:0:7><CT>\" killed "
+                            "\"Ann<4><STEAM_0:1:99><TERRORIST>\" with \"m4a1\"\n";
+  quillet::PlayerList players;
+  quillet::FindPlayers(quillet::LogView(grown), players);
+  quillet::GrowingScores counted;
+  counted.Count(quillet::LogView(log), players);
+  for (auto _ : state) {
+    quillet::GrowingScores scores = counted;
+    const quillet::ScoresCount count = scores.CountGrown(quillet::LogView(grown), players);
+    benchmark::DoNotOptimize(count.ct.players.data());
+  }
+}
+BENCHMARK(ScoresGrown)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond);
+
 // About 40 MB of kill lines among N players, each killing a random other: the
 // time must not grow with N (the look-up of a name does not walk the list).
 void ScoresManyPlayers(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "reports/player_finder.h"
 #include "reports/scores.h"
 #include "reports_test_util.h"
 #include "test_util.h"
@@ -255,6 +256,112 @@ TEST(ScoresTable, CancelInTheFirstScanSkipsTheSecondButNotInTheSecond) {
     EXPECT_EQ(t.terrorist, (std::vector<std::string>{"Bravo    0/1", "Charlie    0/0"}));
     EXPECT_EQ(progress.ends_, 1);
   }
+}
+
+// A log of rounds among players whose names hold one another ("Al" in "Kal"
+// and "Alan"): kills, team kills, suicides, chat, score lines (one without
+// its closing quote) and, when asked, restarts; the players come in as the log
+// goes on, so the player list grows and its indexes shift.
+std::string RoundsLog(unsigned seed, int lines, bool restarts) {
+  const char* const names[] = {"Al", "Bob", "Alan", "Kal", "Zed", "al", "Ann", "Aal", "Annabel"};
+  std::mt19937 random(seed);
+  const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+  std::vector<std::string> events;
+  for (int i = 0; i < lines; ++i) {
+    const int known = 2 + i * 8 / lines;  // the players that have come in so far
+    const auto token = [&] {
+      const int k = pick(known);
+      return Tok(names[k], std::to_string(k + 1), "STEAM_0:0:" + std::to_string(k), pick(2) == 0 ? "CT" : "TERRORIST");
+    };
+    const int kind = pick(20);
+    if (kind < 10) {
+      events.push_back(Kill(token(), token()));
+    } else if (kind < 12) {
+      events.push_back(Suicide(token()));
+    } else if (kind < 15) {
+      events.push_back(Line("\"" + token() + "\" say \"gg\""));
+    } else if (kind < 17) {
+      events.push_back(Line(std::string("Team \"") + (pick(2) == 0 ? "CT" : "TERRORIST") + "\" scored \"" +
+                            std::to_string(pick(30)) + (pick(8) == 0 ? "" : "\" with \"5\" players")));
+    } else if (kind < 18 && restarts) {
+      events.push_back(kRestart);
+    } else {
+      events.push_back(Line("World triggered \"Round_Start\""));
+    }
+  }
+  return Log(events);
+}
+
+void ExpectSameCount(const ScoresCount& got, const ScoresCount& want) {
+  const ScoresTable a = ScoresTableOf(got);
+  const ScoresTable b = ScoresTableOf(want);
+  EXPECT_EQ(a.ctCaption, b.ctCaption);
+  EXPECT_EQ(a.terroristCaption, b.terroristCaption);
+  EXPECT_EQ(a.ct, b.ct);
+  EXPECT_EQ(a.terrorist, b.terrorist);
+}
+
+// A log counted, then counted again after each growth from its last restart
+// line on, gives at every cut what a count of the whole log so far gives,
+// the player list found anew for each cut.
+TEST(GrowingScores, EveryGrowthCountsAsTheWholeLog) {
+  const std::string id = "STEAM_0:0:1";
+  // A restart, a new player and a score line only in the bytes after the cut.
+  const std::string handmade =
+      Log({Kill(Tok("Al", "1", id, "CT"), Tok("Bob", "2", id, "TERRORIST")),
+           Line("Team \"CT\" scored \"1\" with \"5\" players"), kRestart,
+           Kill(Tok("Bob", "2", id, "TERRORIST"), Tok("Al", "1", id, "CT")),
+           Kill(Tok("Aal", "3", id, "CT"), Tok("Bob", "2", id, "TERRORIST")),
+           Kill(Tok("Al", "1", id, "CT"), Tok("Bob", "2", id, "TERRORIST")),
+           Line("Team \"CT\" scored \"2\" with \"5\" players"), kRestart, Suicide(Tok("Bob", "2", id, "TERRORIST"))});
+  const auto lineEnd = [&](const std::string& text) { return handmade.find('\n', handmade.find(text)) + 1; };
+  struct Case {
+    const char* what;
+    std::string log;
+    std::vector<std::size_t> cuts;  // the log's length at each count; the log's whole length last
+  };
+  std::vector<Case> cases = {
+      {"a restart in the new bytes", handmade, {lineEnd("scored \"1\" with \"5\" players\"")}},
+      {"a new player in the new bytes, whose name holds an old one",
+       handmade,
+       {lineEnd("\"Bob<2><" + id + "><TERRORIST>\" killed \"Al")}},
+      {"a cut in the middle of a line", handmade, {lineEnd("scored \"1\" with \"5\" players\"") + 30}},
+      {"one byte at a time", handmade, {}},
+      {"an empty log first", handmade, {0}},
+  };
+  for (std::size_t n = 1; n < handmade.size(); ++n) cases[3].cuts.push_back(n);
+  std::mt19937 random(7);
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    const bool restarts = seed % 3 != 0;
+    Case c{restarts ? "rounds with restarts" : "rounds without a restart", RoundsLog(seed, 400, restarts), {}};
+    for (std::size_t at = 0; at < c.log.size(); at += 1 + random() % 2000) c.cuts.push_back(at);
+    cases.push_back(std::move(c));
+  }
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.cuts.push_back(c.log.size());
+    GrowingScores growing;
+    for (std::size_t k = 0; k < c.cuts.size(); ++k) {
+      SCOPED_TRACE(c.cuts[k]);
+      const std::string log = c.log.substr(0, c.cuts[k]);
+      PlayerList players;
+      FindPlayers(LogView(log), players);
+      const ScoresCount got = k == 0 ? growing.Count(LogView(log), players) : growing.CountGrown(LogView(log), players);
+      ExpectSameCount(got, CountScores(LogView(log), players));
+    }
+  }
+}
+
+// A count cancelled part way leaves nothing half known: the next growth
+// counts the whole log.
+TEST(GrowingScores, AfterACancelTheWholeLogIsCounted) {
+  const std::string log = RoundsLog(11, 300, true);
+  PlayerList players;
+  FindPlayers(LogView(log), players);
+  GrowingScores growing;
+  test::StepLog cancel(true);
+  growing.Count(LogView(log.substr(0, log.size() / 2)), players, cancel);
+  ExpectSameCount(growing.CountGrown(LogView(log), players), CountScores(LogView(log), players));
 }
 
 // The frag scan's line starts answer as the search for "\nL " does, from

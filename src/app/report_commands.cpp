@@ -1,7 +1,10 @@
 #include "app/report_commands.h"
 
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QTimer>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +72,59 @@ void GrowWithLog(MainWindow& main, Window* w, std::string_view phrase) {
                    [&main, w, phrase] { w->Run(main.state().ViewFor(phrase), NoProgress()); });
 }
 
+// While the main window follows its log, the scores window shows the scores
+// of the whole log as it grows: what the log gains within a short while is
+// counted in one go, and never while another scan reads the log; a log read
+// anew is counted anew.
+void RecountWithLog(MainWindow& main, ScoresWindow* w) {
+  constexpr int kGatherMs = 200;
+  auto* due = new QTimer(w);
+  due->setSingleShot(true);
+  due->setInterval(kGatherMs);
+  QObject::connect(due, &QTimer::timeout, w, [&main, w, due] {
+    if (main.progress().running()) {
+      due->start();
+      return;
+    }
+    w->RunGrown(main.state().View(), main.state().Players());
+  });
+  QObject::connect(&main, &MainWindow::logGrew, due, [due] {
+    if (!due->isActive()) due->start();
+  });
+  QObject::connect(&main, &MainWindow::logStartedAnew, w, [&main, w, due] {
+    due->stop();
+    w->Run(main.state().ViewFor(kScoresPhrases), main.state().Players(), NoProgress());
+  });
+}
+
+// While the main window follows its log, the player info window shows the
+// player as a scan of the whole log shows them. A rename sends the scan back
+// to the log's start, so the log is read again whole: once for what it gains
+// within a second, and with waits three times as long as the last read took,
+// so that a long log leaves the program free most of the time.
+void RescanWithLog(MainWindow& main, PlayerInfoWindow* w, const std::string& name) {
+  static constexpr qint64 kLeastWaitMs = 1000;
+  auto* due = new QTimer(w);
+  due->setSingleShot(true);
+  due->setInterval(static_cast<int>(kLeastWaitMs));
+  QObject::connect(due, &QTimer::timeout, w, [&main, w, due, name] {
+    if (main.progress().running()) {
+      due->start();
+      return;
+    }
+    QElapsedTimer took;
+    took.start();
+    w->Run(main.state().ViewFor(kRenamePhrase), main.state().Players(), name, NoProgress());
+    if (!w->events().addedPlayers.empty()) ShowAddedPlayers(main, name);
+    due->setInterval(static_cast<int>(std::max(kLeastWaitMs, 3 * took.elapsed())));
+  });
+  const auto wake = [due] {
+    if (!due->isActive()) due->start();
+  };
+  QObject::connect(&main, &MainWindow::logGrew, due, wake);
+  QObject::connect(&main, &MainWindow::logStartedAnew, due, wake);
+}
+
 }  // namespace
 
 AmxChatWindow* ShowAmxChat(MainWindow& main) {
@@ -88,6 +144,7 @@ ServerVarsWindow* ShowServerVars(MainWindow& main) {
 ScoresWindow* ShowScoresTable(MainWindow& main) {
   ScoresWindow* w = OpenReport<ScoresWindow>(main);
   w->Run(main.state().ViewFor(kScoresPhrases), main.state().Players(), main.progress());
+  RecountWithLog(main, w);
   return w;
 }
 
@@ -100,6 +157,7 @@ PlayerInfoWindow* ShowPlayerInfo(MainWindow& main, int row) {
   // The rename lines' places: the scan marks where the names they hand on stand.
   w->Run(main.state().ViewFor(kRenamePhrase), players, name, main.progress());
   if (!w->events().addedPlayers.empty()) ShowAddedPlayers(main, name);
+  RescanWithLog(main, w, name);
   return w;
 }
 

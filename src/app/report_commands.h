@@ -9,7 +9,9 @@
 // stays disabled until the report window's "Close".
 //
 // While the main window follows its log, the AMX chat and server variables
-// windows grow with it; scores, player info and line detail stay as computed.
+// windows grow with it, the scores window counts the grown log (the frags
+// again from the last restart line on), the player info window reads it again
+// at most once a second; line detail stays as computed.
 #pragma once
 
 namespace quillet::app {

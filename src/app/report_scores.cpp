@@ -28,7 +28,15 @@ ScoresWindow::ScoresWindow() : ReportWindow("scoresWindow", 9015, 9060) {
 
 void ScoresWindow::Run(const LogView& buf, const PlayerList& players, Progress& progress) {
   setEnabled(false);
-  ScoresTable table = BuildScoresTable(buf, players, progress);
+  Show(ScoresTableOf(scores_.Count(buf, players, progress)));
+  setEnabled(true);
+}
+
+void ScoresWindow::RunGrown(const LogView& buf, const PlayerList& players) {
+  Show(ScoresTableOf(scores_.CountGrown(buf, players)));
+}
+
+void ScoresWindow::Show(ScoresTable table) {
   ctFrame_->setTitle(DisplayText(table.ctCaption));
   terroristFrame_->setTitle(DisplayText(table.terroristCaption));
   ct_ = std::move(table.ct);
@@ -37,7 +45,6 @@ void ScoresWindow::Run(const LogView& buf, const PlayerList& players, Progress& 
     m->Reset();
     m->Sync();
   }
-  setEnabled(true);
 }
 
 }  // namespace quillet::app

@@ -9,6 +9,7 @@
 #include "app/list_model.h"
 #include "app/report_window.h"
 #include "exec/progress.h"
+#include "reports/scores.h"
 #include "text/log_view.h"
 #include "text/player_list.h"
 
@@ -26,6 +27,10 @@ class ScoresWindow : public ReportWindow {
   // Both scans over the buffer for the players of `players`; the window is
   // disabled while they run and enabled at their end, also after a cancel.
   void Run(const LogView& buf, const PlayerList& players, Progress& progress);
+  // The log of the last run has grown at its end, and `players` with it: the
+  // window shows the scores of the whole of it, the frags counted again from
+  // the last restart line on.
+  void RunGrown(const LogView& buf, const PlayerList& players);
 
   QGroupBox* ctFrame() const { return ctFrame_; }
   QGroupBox* terroristFrame() const { return terroristFrame_; }
@@ -33,6 +38,9 @@ class ScoresWindow : public ReportWindow {
   const std::vector<std::string>& terroristLines() const { return terrorist_; }
 
  private:
+  void Show(ScoresTable table);
+
+  GrowingScores scores_;
   std::vector<std::string> ct_, terrorist_;
   LinesModel* ctModel_ = nullptr;
   LinesModel* terroristModel_ = nullptr;

@@ -30,20 +30,26 @@ class RememberedSearch {
   Pos result_ = -1;
 };
 
-// Reads both teams' scores; the last team line of each side wins.
-void ScanScoreLines(const LogView& buf, ScoresCount& count, Progress& progress) {
+// The score lines from `from` on: the last team line of each side wins, its
+// score text starting at `ctScore` or `terroristScore`.
+void ScanScoreLines(const LogView& buf, Pos from, Pos& ctScore, Pos& terroristScore, Progress& progress) {
   static const NoCaseNeedle kTeamLine(kTeamScorePhrase);
   ForEachHit(
-      buf, buf.Whole(),
-      [](const LogView& log, Pos from, Pos before) { return log.FindNoCase(kTeamLine, from, before); },
+      buf, {from, buf.Length() + 1},
+      [](const LogView& log, Pos at, Pos before) { return log.FindNoCase(kTeamLine, at, before); },
       [&](const LogView& log, Pos p) {
         if (log.WindowIs(p + 8, "CT\"")) {
-          count.ct.score = UpToQuote(log, p + 20).text;
+          ctScore = p + 20;
         } else if (log.WindowIs(p + 8, "TERRORIST\"")) {
-          count.terrorist.score = UpToQuote(log, p + 27).text;
+          terroristScore = p + 27;
         }
       },
       "Scanning Scores ", HitScan::Steps::kNextSearch, progress);
+}
+
+std::optional<std::string> ScoreText(const LogView& buf, Pos at) {
+  if (at == 0) return std::nullopt;
+  return std::string(UpToQuote(buf, at).text);
 }
 
 // Per-player counts since the last restart, indexed like the player list.
@@ -89,7 +95,11 @@ class NameSlots {
   std::unordered_map<std::string, NameSlot, TextHash, std::equal_to<>> known_;
 };
 
-void ScanFrags(const LogView& buf, const PlayerList& players, FragTables& tables, Progress& progress) {
+// The frags and deaths from the line start `from` on (a line feed, or 1 for
+// the whole log); `restart` becomes the line start of the last restart line
+// met. False when the scan was cancelled before the log's end.
+bool ScanFrags(const LogView& buf, Pos from, const PlayerList& players, FragTables& tables, Pos& restart,
+               Progress& progress) {
   static const NoCaseNeedle kKill(kKillPhrase);
   static const NoCaseNeedle kSuicide(kSuicidePhrase);
   constexpr std::string_view kRestart = ": World triggered \"Restart_Round_(";
@@ -102,12 +112,19 @@ void ScanFrags(const LogView& buf, const PlayerList& players, FragTables& tables
   RememberedSearch suicides(buf, kSuicide);
   NameSlots slots(players);
   std::string name, userId, team, victimName, victimUserId, victimTeam;
+  bool ended = false;
 
   ForEachHit(
-      buf, buf.Whole(), [&](const LogView&, Pos from, Pos) { return lines.Next(from); },
+      buf, {from, buf.Length() + 1},
+      [&](const LogView&, Pos at, Pos) {
+        const Pos p = lines.Next(at);
+        ended = p == 0;
+        return p;
+      },
       [&](const LogView&, Pos p) {
         if (buf.WindowIs(p + 24, kRestart)) {
           tables.Reset();
+          restart = p;
         } else if (buf.At(p + 26) == '"') {
           // The line text runs from the token's first character to just before
           // the next line start (to the buffer's end on the last line).
@@ -159,17 +176,40 @@ void ScanFrags(const LogView& buf, const PlayerList& players, FragTables& tables
         }
       },
       "Analizing info.", HitScan::Steps::kNextSearch, progress);
+  return ended;
 }
 
 }  // namespace
 
 ScoresCount CountScores(const LogView& buf, const PlayerList& players, Progress& progress) {
+  return GrowingScores().Count(buf, players, progress);
+}
+
+ScoresCount GrowingScores::Count(const LogView& buf, const PlayerList& players, Progress& progress) {
+  *this = GrowingScores();
+  return CountFrom(buf, players, 1, progress);
+}
+
+ScoresCount GrowingScores::CountGrown(const LogView& buf, const PlayerList& players) {
+  if (read_ == 0 || read_ > buf.Length()) return Count(buf, players);
+  // A score line or a restart line is known by its own line alone: the lines
+  // before the last line feed read stand as they were read.
+  const std::size_t feed = buf.text().rfind('\n', static_cast<std::size_t>(read_ - 1));
+  const Pos resume = feed == std::string_view::npos ? 1 : static_cast<Pos>(feed) + 1;
+  return CountFrom(buf, players, resume, NoProgress());
+}
+
+ScoresCount GrowingScores::CountFrom(const LogView& buf, const PlayerList& players, Pos scoresFrom,
+                                     Progress& progress) {
   ScoresCount count;
   FragTables tables(players.size());
   RunStages(static_cast<double>(buf.Length()),
-            {[&] { ScanScoreLines(buf, count, progress); },
+            {[&] { ScanScoreLines(buf, scoresFrom, ctScore_, terroristScore_, progress); },
              [&] {
-               ScanFrags(buf, players, tables, progress);
+               // Every count before the last restart line is reset there. A
+               // cancelled count leaves the places short: the next reads it all.
+               const bool ended = ScanFrags(buf, restart_ == 0 ? 1 : restart_, players, tables, restart_, progress);
+               read_ = ended ? buf.Length() : 0;
                ForEachQuietStep(
                    players.size(),
                    [&](std::size_t i) {
@@ -179,6 +219,8 @@ ScoresCount CountScores(const LogView& buf, const PlayerList& players, Progress&
                    progress);
              }},
             progress);
+  count.ct.score = ScoreText(buf, ctScore_);
+  count.terrorist.score = ScoreText(buf, terroristScore_);
   return count;
 }
 

@@ -43,6 +43,29 @@ struct ScoresCount {
 
 // The scans of BuildScoresTable, with the same progress steps, in pieces.
 ScoresCount CountScores(const LogView& buf, const PlayerList& players, Progress& progress = NoProgress());
+
+// The scores of a log that grows by lines at its end. Where its last restart
+// line and each team's last score line stand is kept and brought up to date
+// from the bytes the log gains, and the frags are counted again from the last
+// restart line on only. Each count equals CountScores of the log as it is.
+class GrowingScores {
+ public:
+  // The count of the whole log as CountScores gives it, progress steps and all.
+  ScoresCount Count(const LogView& buf, const PlayerList& players, Progress& progress = NoProgress());
+  // The log has gained bytes at its end since the last count (a log that no
+  // longer begins with the bytes it had is counted with Count): the count of
+  // the whole of it for `players`, its list now.
+  ScoresCount CountGrown(const LogView& buf, const PlayerList& players);
+
+ private:
+  // Score lines searched from `scoresFrom` on, frags counted from the last restart line on.
+  ScoresCount CountFrom(const LogView& buf, const PlayerList& players, Pos scoresFrom, Progress& progress);
+
+  Pos read_ = 0;                          // the bytes the places below are known for; 0 for none
+  Pos restart_ = 0;                       // the line feed before the last restart line; 0 for none
+  Pos ctScore_ = 0, terroristScore_ = 0;  // where each team's last score text starts; 0 for none
+};
+
 // The window's captions and lines of the counts.
 ScoresTable ScoresTableOf(const ScoresCount& count);
 

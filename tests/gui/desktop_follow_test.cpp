@@ -4,9 +4,11 @@
 // it showed it, and a log cut and written again is read anew.
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -18,6 +20,8 @@
 #include "app/main_window.h"
 #include "app/report_amx_chat.h"
 #include "app/report_commands.h"
+#include "app/report_player_info.h"
+#include "app/report_scores.h"
 #include "app/report_server_vars.h"
 #include "chat/chat.h"
 #include "desktop_test_util.h"
@@ -61,6 +65,14 @@ QStringList ChatOf(const std::string& log, const std::string& selectedOf = Small
   QStringList out;
   for (const std::string& line : lines) out << QString::fromStdString(line);
   return out;
+}
+
+// What a player info window shows: its captions, weapons and victims.
+QStringList InfoOf(const quillet::app::PlayerInfoWindow* info) {
+  QStringList out;
+  for (const QLabel* caption : info->captions()) out << caption->text();
+  out << info->weapons()->toPlainText();
+  return out + Rows(info->victims());
 }
 
 // A main window on `path`, its players all selected, the chat decoded and Follow ticked.
@@ -251,6 +263,59 @@ class DesktopFollowTest : public QObject {
              QString::fromStdString(
                  quillet::ScanServerVars(quillet::LogView(Line("Server cvar \"mp_friendlyfire\" = \"1\""))).front()));
     vars->closeButton()->click();
+  }
+
+  // An open scores window shows, as the log grows, what a scores window
+  // opened on the grown log shows: the frags start again at a restart line,
+  // a new player's kills count, the last score line is the caption.
+  void openScoresWindowCountsTheGrownLog() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("L1018001.log"));
+    const std::string bob = "\"Bob<12><STEAM_0:0:7><CT>\"";
+    const std::string nadia = "\"Nadia<3><STEAM_0:1:1234><TERRORIST>\"";
+    const std::string zed = "\"Zed<9><STEAM_0:0:5><CT>\"";
+    WriteFile(path, SmallLog() + Line(bob + " killed " + nadia + " with \"m4a1\"") +
+                        Line("Team \"CT\" scored \"1\" with \"2\" players"));
+    MainWindow w;
+    LoadDecodeAndFollow(w, path);
+    auto* scores = quillet::app::ShowScoresTable(w);
+    QVERIFY(scores->ctLines().front().starts_with("Bob    1/0"));
+    Append(path,
+           Line("World triggered \"Restart_Round_(1_second)\"") + Line(nadia + " killed " + bob + " with \"ak47\"") +
+               Line(zed + " killed " + nadia + " with \"m4a1\"") + Line("Team \"CT\" scored \"2\" with \"2\" players"));
+    QTRY_COMPARE_WITH_TIMEOUT(QByteArray::fromStdString(w.state().Buffer()), ReadFile(path), kWaitMs);
+    auto* fresh = quillet::app::ShowScoresTable(w);
+    QCOMPARE(fresh->ctLines(), (std::vector<std::string>{"Bob    0/1", "Zed    1/0"}));
+    QTRY_COMPARE_WITH_TIMEOUT(scores->ctLines(), fresh->ctLines(), kWaitMs);
+    QCOMPARE(scores->terroristLines(), fresh->terroristLines());
+    QCOMPARE(scores->ctFrame()->title(), QStringLiteral("Team CT scored 2 "));
+    QCOMPARE(scores->terroristFrame()->title(), fresh->terroristFrame()->title());
+    fresh->closeButton()->click();
+    scores->closeButton()->click();
+  }
+
+  // An open player info window shows, as the log grows, what one opened on
+  // the grown log shows: the new kills, and those made under a new name.
+  void openPlayerInfoCountsTheGrownLog() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("L1018001.log"));
+    WriteFile(path, SmallLog());
+    MainWindow w;
+    LoadDecodeAndFollow(w, path);
+    const auto bobRow = [&w] { return static_cast<int>(w.state().Players().IndexOf("Bob")); };
+    auto* info = quillet::app::ShowPlayerInfo(w, bobRow());
+    const QStringList before = InfoOf(info);
+    const std::string nadia = "\"Nadia<3><STEAM_0:1:1234><TERRORIST>\"";
+    Append(path, Line("\"Bob<12><STEAM_0:0:7><CT>\" killed " + nadia + " with \"m4a1\"") +
+                     Line("\"Bob<12><STEAM_0:0:7><CT>\" changed name to \"Bobby\"") +
+                     Line("\"Bobby<12><STEAM_0:0:7><CT>\" killed " + nadia + " with \"ak47\""));
+    QTRY_COMPARE_WITH_TIMEOUT(QByteArray::fromStdString(w.state().Buffer()), ReadFile(path), kWaitMs);
+    auto* fresh = quillet::app::ShowPlayerInfo(w, bobRow());
+    QVERIFY(InfoOf(fresh) != before);
+    QVERIFY(InfoOf(fresh).join(QLatin1Char('\n')).contains(QStringLiteral("Bobby")));
+    QTRY_COMPARE_WITH_TIMEOUT(InfoOf(info), InfoOf(fresh), kWaitMs);
+    fresh->closeButton()->click();
+    info->closeButton()->click();
   }
 
   // "All *.log" is followed through its folder, one log in it or more: the
