@@ -112,9 +112,9 @@ TEST(LogSet, JoinsFilesInHeaderOrder) {
 }
 
 // The files of a set read side by side into their places, each cut into
-// small parts, with scans that see a stretch of the buffer (a window) and
-// scans that see all of it: what each finds is what it finds over the buffer
-// itself.
+// small parts or sharing one (two files, or all three), with scans that see
+// a stretch of the buffer (a window) and scans that see all of it: what each
+// finds is what it finds over the buffer itself.
 TEST(LogSet, FilesReadIntoPlacesAgreeWithScansOverTheBuffer) {
   const std::string sample = ReadFile(std::string(QUILLET_SOURCE_DIR) + "/examples/sample.log");
   LogPaths paths;
@@ -134,15 +134,22 @@ TEST(LogSet, FilesReadIntoPlacesAgreeWithScansOverTheBuffer) {
   const std::vector<ByteStretch> stretches = {
       {}, {0, joined.size()}, {0, second + 5000}, {second - 1, joined.size()}, {7001, 2 * second + 300}, {9, 9}};
   // Kept, or read through the scans alone, the pages moved on from part to part.
-  for (const bool keepNothing : {false, true})
+  const std::pair<bool, std::size_t> reads[] = {{false, 4096},
+                                                {true, 16384},
+                                                {false, second + 4096},
+                                                {true, second + 4096},
+                                                {false, joined.size() + 1},
+                                                {true, joined.size() + 1}};
+  for (const auto& [keepNothing, partBytes] : reads)
     for (const ByteStretch& keep : stretches) {
-      SCOPED_TRACE(std::to_string(keep.from) + ".." + std::to_string(keep.to) + (keepNothing ? " kept nothing" : ""));
+      SCOPED_TRACE(std::to_string(keep.from) + ".." + std::to_string(keep.to) + (keepNothing ? " kept nothing" : "") +
+                   ", parts of " + std::to_string(partBytes));
       const std::string kept = joined.substr(keep.from, std::min(keep.to, joined.size()) - keep.from);
       PlayerFinderScan finder, finderAlone;
       PhraseScan says("say"), saysAlone("say");
       TimeOrderScan order, orderAlone;
       ReadOptions options;
-      options.partBytes = keepNothing ? 16384 : 4096;  // parts within the files
+      options.partBytes = partBytes;
       options.maxThreads = 3;
       options.scans = {&finder, &says};
       options.wholeScans = {&order};
@@ -176,6 +183,46 @@ TEST(LogSet, FilesReadIntoPlacesAgreeWithScansOverTheBuffer) {
   WriteTempFile("into/2007.log", "L 10/18/2007 - 16:40:12: Log file started\n");
   std::string out;
   EXPECT_FALSE(ReadFilesInto(plan.Places(), plan.length, out, ReadOptions{}).scanned);
+}
+
+// Small files sharing parts, read through the scans alone: a part's pages
+// come from an earlier part's, and the line feed added after each file that
+// lacks one is still there.
+TEST(LogSet, FilesSharingPartsKeepTheLineFeedsBetweenThem) {
+  const std::string sample = ReadFile(std::string(QUILLET_SOURCE_DIR) + "/examples/sample.log");
+  LogPaths paths;
+  for (int k = 0; k < 12; ++k) {
+    // Cut short, a few bytes into a line.
+    const std::string log = (sample + sample + sample).substr(0, 3 * sample.size() - 700 - 97 * k);
+    paths.files.push_back(WriteTempFile("shared/" + std::to_string(10 + k) + ".log", log));
+  }
+  const LogSetPlan plan = PlanLogSet(paths);
+  ASSERT_TRUE(plan.known);
+  const std::string joined = ReadLogSetOneByOne(paths).buffer;
+  ASSERT_EQ(plan.length, joined.size());
+  PlayerFinderScan finder, finderAlone;
+  PhraseScan says("say"), saysAlone("say");
+  // Each file's first line, and the cut line before it.
+  PhraseLinesScan starts("Log file started"), startsAlone("Log file started");
+  ReadOptions options;
+  options.partBytes = 4 * sample.size();  // two files a part
+  options.maxThreads = 1;                 // each part done before the next takes its pages
+  options.scans = {&finder, &says, &starts};
+  const FileResult read = ScanFiles(plan.Places(), plan.length, options);
+  ASSERT_TRUE(read.ok);
+  ASSERT_TRUE(read.scanned);
+  RunScans(LogView(joined), {&finderAlone, &saysAlone, &startsAlone}, 1);
+  EXPECT_EQ(finder.TakePlayers().items(), finderAlone.TakePlayers().items());
+  EXPECT_EQ(says.TakeHits()->at, saysAlone.TakeHits()->at);
+  const auto linesOf = [](PhraseLinesScan& scan) {
+    const std::optional<std::vector<CopiedLines>> copies = scan.TakeLines();
+    std::string text;
+    for (const CopiedLines& lines : copies.value_or(std::vector<CopiedLines>{})) text += lines.text;
+    return text;
+  };
+  const std::string startLines = linesOf(starts);
+  EXPECT_NE(startLines, "");
+  EXPECT_EQ(startLines, linesOf(startsAlone));
 }
 
 TEST(LogSet, FileThatCannotBeReadIsLeftOutByName) {

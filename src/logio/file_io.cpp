@@ -215,20 +215,21 @@ struct Piece {
   std::size_t size = 0;
 };
 
-// A part of the read: the buffer's bytes [from, to) come from piece `piece`,
-// and the scans' part runs on to `scanTo`, the next part's start (a line feed
-// added after a file lies between).
+// A part of the read: the buffer's bytes [from, to) come from pieces
+// [piece, endPiece), and the scans' part runs on to `scanTo`, the next part's
+// start (a line feed added after a file lies between).
 struct PartSpan {
-  std::size_t piece = 0;
+  std::size_t piece = 0, endPiece = 0;
   std::size_t from = 0, to = 0, scanTo = 0;
   std::size_t readFrom = 0;  // where its read starts: `from`, or the byte after it
-  bool endsPiece = false;    // the part reads up to its file's end
+  bool endsPiece = false;    // the part reads up to its last file's end
 };
 
 // The parts of a read of `size` bytes. One file: a few parts for each thread,
 // none smaller than `smallest`, the last one taking the rest; they start on
-// page boundaries. Several files: each cut into parts of at least `smallest`
-// bytes (a small file is one part).
+// page boundaries. Several files: each big one cut into parts of at least
+// `smallest` bytes, and small ones side by side sharing a part of about that
+// size: each part costs the scans a state of their own.
 std::vector<PartSpan> CutIntoParts(const std::vector<Piece>& pieces, std::size_t size, std::size_t threads,
                                    std::size_t smallest) {
   std::vector<PartSpan> spans;
@@ -236,13 +237,27 @@ std::vector<PartSpan> CutIntoParts(const std::vector<Piece>& pieces, std::size_t
     const std::size_t parts = std::clamp<std::size_t>(size / smallest, 1, threads * kRangesPerThread);
     const std::size_t partBytes = size / parts / 4096 * 4096;
     for (std::size_t k = 0; k < parts; ++k)
-      spans.push_back({0, k * partBytes, k + 1 == parts ? size : (k + 1) * partBytes});
+      spans.push_back({0, 1, k * partBytes, k + 1 == parts ? size : (k + 1) * partBytes});
   } else {
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const auto endOf = [&](std::size_t i) { return pieces[i].at + pieces[i].size; };
+    for (std::size_t i = 0; i < pieces.size();) {
       const Piece& piece = pieces[i];
-      const std::size_t n = std::max<std::size_t>(1, piece.size / smallest);
-      for (std::size_t j = 0; j < n && piece.size > 0; ++j) {
-        spans.push_back({i, piece.at + piece.size * j / n, piece.at + piece.size * (j + 1) / n});
+      if (piece.size == 0) {
+        ++i;
+      } else if (piece.size >= smallest) {
+        const std::size_t n = piece.size / smallest;
+        for (std::size_t j = 0; j < n; ++j) {
+          spans.push_back({i, i + 1, piece.at + piece.size * j / n, piece.at + piece.size * (j + 1) / n});
+        }
+        ++i;
+      } else {
+        std::size_t end = i + 1;
+        while (end < pieces.size() && pieces[end].size > 0 && pieces[end].size < smallest &&
+               endOf(end - 1) - piece.at < smallest) {
+          ++end;
+        }
+        spans.push_back({i, end, piece.at, endOf(end - 1)});
+        i = end;
       }
     }
   }
@@ -250,7 +265,7 @@ std::vector<PartSpan> CutIntoParts(const std::vector<Piece>& pieces, std::size_t
     PartSpan& span = spans[k];
     span.scanTo = k + 1 < spans.size() ? spans[k + 1].from : size;
     span.readFrom = span.from;
-    span.endsPiece = span.to == pieces[span.piece].at + pieces[span.piece].size;
+    span.endsPiece = span.to == pieces[span.endPiece - 1].at + pieces[span.endPiece - 1].size;
   }
   return spans;
 }
@@ -281,7 +296,7 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
     PartSpan& before = spans[k - 1];
     if (spans[k].from != keepFrom + 1 || before.to < keepFrom || !before.endsPiece) continue;
     if (before.to == keepFrom + 1) {
-      const Piece& piece = pieces[before.piece];
+      const Piece& piece = pieces[before.endPiece - 1];
       std::size_t now = 0;
       std::string why;
       const int fd = piece.fd >= 0 ? piece.fd : OpenRegularFile(*piece.path, now, why);
@@ -335,21 +350,7 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
   if (reuse.on) reuse.lost.assign(parts, {0, 0});
   auto readPart = [&](std::size_t k) {
     const PartSpan& span = spans[k];
-    const Piece& piece = pieces[span.piece];
     const std::size_t from = span.readFrom, to = span.to;
-    int fd = piece.fd;
-    struct Closer {
-      int fd;
-      ~Closer() {
-        if (fd >= 0) ::close(fd);
-      }
-    } own{-1};
-    if (fd < 0) {
-      std::size_t now = 0;
-      std::string why;
-      own.fd = fd = OpenRegularFile(*piece.path, now, why);
-      if (fd < 0 || now != piece.size) return;  // short: the file changed
-    }
     // Reusing: chunks [firstChunks, source) have moved on, the scans are done
     // with the bytes before `done`, and the pages are in place up to `ready`.
     std::size_t source = firstChunks;
@@ -377,50 +378,78 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
       if (at < last) placed.emplace_back(at, last - at);
       ready = at;
     }
-    for (std::size_t at = from; at < to; at += kStep) {
-      const std::size_t end = std::min(to, at + kStep);
-      if (end > ready) {
-        const std::size_t src = from + source * chunk;
-        if (reuse.on && !pooled && (at - from) % chunk == 0 && src + chunk <= done) {
-          const std::size_t n = std::min(PageUp(to), at + chunk) - at;
-          if (!MovePages(dst, src, at, n)) {
-            reuse.lost[k] = {at, n};
-            return;  // short: the file is read again, whole
+    for (std::size_t p = span.piece; p < span.endPiece; ++p) {
+      const Piece& piece = pieces[p];
+      const std::size_t pieceFrom = std::max(from, piece.at), pieceTo = std::min(to, piece.at + piece.size);
+      if (pieceFrom >= pieceTo) continue;
+      // The line feed before a file of the part, where moved pages may have
+      // taken its place.
+      if (p > span.piece) {
+        const std::size_t gap = pieces[p - 1].at + pieces[p - 1].size;
+        std::memset(dst + gap, '\n', piece.at - gap);
+      }
+      int fd = piece.fd;
+      struct Closer {
+        int fd;
+        ~Closer() {
+          if (fd >= 0) ::close(fd);
+        }
+      } own{-1};
+      if (fd < 0) {
+        std::size_t now = 0;
+        std::string why;
+        own.fd = fd = OpenRegularFile(*piece.path, now, why);
+        if (fd < 0 || now != piece.size) return;  // short: the file changed
+      }
+      for (std::size_t at = pieceFrom; at < pieceTo; at += kStep) {
+        const std::size_t end = std::min(pieceTo, at + kStep);
+        if (end > ready) {
+          const std::size_t src = from + source * chunk;
+          if (reuse.on && !pooled && (at - from) % chunk == 0 && src + chunk <= done) {
+            const std::size_t n = std::min(PageUp(to), at + chunk) - at;
+            if (!MovePages(dst, src, at, n)) {
+              reuse.lost[k] = {at, n};
+              return;  // short: the file is read again, whole
+            }
+            ++source;
+            ready = at + n;
+          } else {
+            Prefault(dst, std::max(at, ready), end);
           }
-          ++source;
-          ready = at + n;
-        } else {
-          Prefault(dst, std::max(at, ready), end);
+        }
+        const long long r = ReadSpan(fd, dst, at, end, at - piece.at);
+        if (r < 0) {
+          got[k] = r;
+          return;
+        }
+        got[k] += r;
+        if (static_cast<std::size_t>(r) < end - at) return;  // the file ends early
+        // The last step of a part also brings the bytes up to the next part.
+        const std::size_t seenTo = end == to ? span.scanTo : end;
+        const LogView seen(std::string_view(dst, seenTo));
+        for (PartScan* scan : options.wholeScans) scan->Advance(k, seen);
+        const std::size_t stretchTo = std::min(seenTo, keepTo);
+        if (stretchPart[k] != kNone && stretchTo > keepFrom) {
+          const LogView stretch(std::string_view(dst + keepFrom, stretchTo - keepFrom));
+          for (PartScan* scan : options.scans) scan->Advance(stretchPart[k], stretch);
+        }
+        if (reuse.on) {
+          std::size_t keep = end;
+          for (const PartScan* scan : options.wholeScans) {
+            keep = std::min(keep, static_cast<std::size_t>(scan->KeepFrom(k) - 1));
+          }
+          if (stretchPart[k] != kNone) {
+            for (const PartScan* scan : options.scans) {
+              keep = std::min(keep, keepFrom + static_cast<std::size_t>(scan->KeepFrom(stretchPart[k]) - 1));
+            }
+          }
+          done = std::max(done, keep);
         }
       }
-      const long long r = ReadSpan(fd, dst, at, end, at - piece.at);
-      if (r < 0) {
-        got[k] = r;
+      // A file opened by its path must not have grown since it was planned.
+      char more = 0;
+      if (own.fd >= 0 && (p + 1 < span.endPiece || span.endsPiece) && ReadSpan(fd, &more, 0, 1, piece.size) != 0)
         return;
-      }
-      got[k] += r;
-      if (static_cast<std::size_t>(r) < end - at) return;  // the file ends early
-      // The last step of a part also brings the bytes up to the next part.
-      const std::size_t seenTo = end == to ? span.scanTo : end;
-      const LogView seen(std::string_view(dst, seenTo));
-      for (PartScan* scan : options.wholeScans) scan->Advance(k, seen);
-      const std::size_t stretchTo = std::min(seenTo, keepTo);
-      if (stretchPart[k] != kNone && stretchTo > keepFrom) {
-        const LogView stretch(std::string_view(dst + keepFrom, stretchTo - keepFrom));
-        for (PartScan* scan : options.scans) scan->Advance(stretchPart[k], stretch);
-      }
-      if (reuse.on) {
-        std::size_t keep = end;
-        for (const PartScan* scan : options.wholeScans) {
-          keep = std::min(keep, static_cast<std::size_t>(scan->KeepFrom(k) - 1));
-        }
-        if (stretchPart[k] != kNone) {
-          for (const PartScan* scan : options.scans) {
-            keep = std::min(keep, keepFrom + static_cast<std::size_t>(scan->KeepFrom(stretchPart[k]) - 1));
-          }
-        }
-        done = std::max(done, keep);
-      }
     }
     // The pages the scans are done with go to the pool, but for the part's
     // first bytes, which the part before reads.
@@ -432,9 +461,6 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
         if (a + kSmallestMove <= b) reuse.Give(a, b - a);
       }
     }
-    // A file opened by its path must not have grown since it was planned.
-    char more = 0;
-    if (own.fd >= 0 && span.endsPiece && ReadSpan(fd, &more, 0, 1, piece.size) != 0) return;
     whole[k] = 1;
   };
   RunSideBySide(parts, readPart, threads);
@@ -447,7 +473,7 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
       return have;
     }
     have += static_cast<std::size_t>(got[k]);
-    if (!whole[k] || static_cast<std::size_t>(got[k]) < spans[k].to - spans[k].readFrom) return have;
+    if (!whole[k]) return have;  // a whole part read every byte of its files
   }
   scanned = true;
   return pieces.size() == 1 ? have : size;
