@@ -36,6 +36,26 @@ void Shoot(QWidget* window, const QString& name) {
   if (!dir.isEmpty()) QVERIFY(picture.save(dir + "/" + name + ".png"));
 }
 
+// Every log of `folder` taken with "All *.log" and loaded, every player
+// selected and the chat decoded; `browserShot` names a picture of the
+// browser with the logs picked (none when empty). `messages` catches what
+// the windows would show, here and after.
+void LoadEveryLogAndDecode(MainWindow& w, Messages& messages, const QString& folder, const QString& browserShot) {
+  w.show();
+  QDir::setCurrent(folder);
+  QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
+  auto* b = w.browser();
+  QVERIFY(b);
+  QTest::mouseClick(Find<QPushButton>(b, "allLogsButton"), Qt::LeftButton);
+  if (!browserShot.isEmpty()) Shoot(b, browserShot);
+  QTest::mouseClick(Find<QPushButton>(b, "okButton"), Qt::LeftButton);
+  QCOMPARE(messages.Take(), QStringList());
+  auto* players = Find<QListView>(&w, "playersList");
+  QVERIFY(players->model()->rowCount() > 0);
+  players->selectAll();
+  QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
+}
+
 }  // namespace
 
 class DesktopScreenshots : public QObject {
@@ -93,19 +113,8 @@ class DesktopScreenshots : public QObject {
     if (folder.isEmpty()) QSKIP("no QUILLET_SCREENSHOT_SET folder");
     Messages messages;
     MainWindow w;
-    w.show();
-    QDir::setCurrent(folder);
-    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
-    auto* b = w.browser();
-    QVERIFY(b);
-    QTest::mouseClick(Find<QPushButton>(b, "allLogsButton"), Qt::LeftButton);
-    Shoot(b, QStringLiteral("logBrowserSeveralLogs"));
-    QTest::mouseClick(Find<QPushButton>(b, "okButton"), Qt::LeftButton);
-    QCOMPARE(messages.Take(), QStringList());
-    auto* players = Find<QListView>(&w, "playersList");
-    QVERIFY(players->model()->rowCount() > 0);
-    players->selectAll();
-    QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
+    LoadEveryLogAndDecode(w, messages, folder, QStringLiteral("logBrowserSeveralLogs"));
+    if (QTest::currentTestFailed()) return;
     QVERIFY(Find<QListView>(&w, "resultsList")->model()->rowCount() > 0);
     Shoot(&w, QStringLiteral("mainWindowSeveralLogs"));
   }
@@ -118,18 +127,9 @@ class DesktopScreenshots : public QObject {
     if (folder.isEmpty()) QSKIP("no QUILLET_SCREENSHOT_FOLLOW folder");
     Messages messages;
     MainWindow w;
-    w.show();
-    QDir::setCurrent(folder);
-    QTest::mouseClick(Find<QPushButton>(&w, "openLogButton"), Qt::LeftButton);
-    auto* b = w.browser();
-    QVERIFY(b);
-    QTest::mouseClick(Find<QPushButton>(b, "allLogsButton"), Qt::LeftButton);
-    QTest::mouseClick(Find<QPushButton>(b, "okButton"), Qt::LeftButton);
-    QCOMPARE(messages.Take(), QStringList());
+    LoadEveryLogAndDecode(w, messages, folder, QString());
+    if (QTest::currentTestFailed()) return;
     auto* players = Find<QListView>(&w, "playersList");
-    QVERIFY(players->model()->rowCount() > 0);
-    players->selectAll();
-    QTest::mouseClick(Find<QPushButton>(&w, "decodeChatButton"), Qt::LeftButton);
     auto* chat = Find<QListView>(&w, "resultsList");
     const int loadedRows = chat->model()->rowCount();
     const int loadedPlayers = players->model()->rowCount();
