@@ -17,5 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QUILLET_FUZZ_CHECK(r.characters == "Characters: " + std::to_string(text.size()));
   QUILLET_FUZZ_CHECK(r.wordAnswer == "Word Exists?:" || r.wordAnswer == "Word Exists?: YES" ||
                      r.wordAnswer == "Word Exists?: NO");
+  // Counted while the log is read, in parts: the same counts.
+  if (r.stepsRun == 13) {
+    quillet::PreviewScan scan;
+    FuzzedDataProvider steps(data, size);
+    quillet::fuzz::ScanAsRead(steps, scan, text);
+    const quillet::PreviewCounts& n = scan.Counts();
+    QUILLET_FUZZ_CHECK(n.chat == r.counts.chat && n.players == r.counts.players &&
+                       n.spectators == r.counts.spectators && n.kicks == r.counts.kicks && n.slain == r.counts.slain &&
+                       n.bans == r.counts.bans && n.slaps == r.counts.slaps &&
+                       n.characters == static_cast<std::int64_t>(text.size()));
+  }
   return 0;
 }

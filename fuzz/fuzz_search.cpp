@@ -1,9 +1,6 @@
 // The word search in both modes (and a mode index outside them) on any bytes,
 // with the word and a cancel chosen by the fuzzer, and the two occurrence
 // tests at any position.
-#include <optional>
-#include <vector>
-
 #include "fuzz_util.h"
 #include "preview/preview.h"
 
@@ -28,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool found = answer == "Word Exists?: YES";
     QUILLET_FUZZ_CHECK((quillet::RunHitSearch(buf, quillet::WordSearch(word, mode), quillet::NoProgress(),
                                               quillet::fuzz::PickParts(text), 1) > 0) == found);
-    // The word's places found while the log is read: the same answer from them.
-    quillet::PhraseScan scan(quillet::TrimBlanks(word));
-    FuzzedDataProvider steps(data, size);
-    quillet::fuzz::ScanAsRead(steps, scan, text);
-    std::vector<quillet::KnownHits> known;
-    if (std::optional<quillet::KnownHits> hits = scan.TakeHits()) known.push_back(std::move(*hits));
-    QUILLET_FUZZ_CHECK((quillet::RunHitSearch(quillet::LogView(text, &known), quillet::WordSearch(word, mode),
-                                              quillet::NoProgress(), quillet::fuzz::PickParts(text), 1) > 0) == found);
+    // Searched while the log is read, each part testing its own occurrences:
+    // the same answer.
+    if (mode == 0 || mode == 1) {
+      quillet::WordSearchScan scan(word, mode);
+      FuzzedDataProvider steps(data, size);
+      quillet::fuzz::ScanAsRead(steps, scan, text);
+      QUILLET_FUZZ_CHECK(scan.Found() == found);
+    }
   }
   quillet::InChatMessage(buf, probe);
   quillet::InTeamPlayerToken(buf, probe);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "preview/preview.h"
+#include "scan_as_read.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -168,6 +171,75 @@ TEST(WordSearch, CancelRightAfterTheYieldKeepsTheAnswer) {
   EXPECT_EQ(progress.shows_, 1);
   EXPECT_EQ(progress.yields_, 2);
   EXPECT_EQ(progress.ends_, 1);
+}
+
+// Where a phrase occurs in `text` (none for an empty phrase).
+std::vector<Pos> Occurrences(const std::string& text, std::string_view phrase) {
+  std::vector<Pos> at;
+  if (phrase.empty()) return at;
+  const NoCaseNeedle needle(phrase);
+  for (Pos p = LogView(text).FindNoCase(needle, 1); p != 0; p = LogView(text).FindNoCase(needle, p + 1))
+    at.push_back(p);
+  return at;
+}
+
+// The search run as the log is read, each part testing its own
+// occurrences: the same answer as the search in order, wherever the parts
+// start and the steps end, with the bytes behind the scan given up (and
+// bytes not in yet) holding chat openings that any test reaching them would
+// pass. The
+// texts put occurrences and anchors in reach and just out of it, and the
+// parts start shortly before occurrences.
+TEST(WordSearch, TheScanWhileReadAnswersAsTheSearch) {
+  const std::vector<std::string> pieces = {"\"Lobo<3><STEAM_0:1:1234><CT>\" say \"",
+                                           "\" say_team \"",
+                                           "\"amx_psay\" (target \"",
+                                           "\"amx_chat\"",
+                                           ": server SAY \"",
+                                           "<TERRORIST>\"",
+                                           "<CT>\"",
+                                           "<SPECTATOR>\"",
+                                           "\"",
+                                           "\n",
+                                           " ",
+                                           "zed",
+                                           "ZeD",
+                                           "z",
+                                           "\xdcnter",
+                                           "\xc3\x9cnter",
+                                           std::string(60, '.'),
+                                           std::string(149, 'x'),
+                                           std::string(150, 'y')};
+  // Long stretches of plain text, so that parts reach past the tests' reach.
+  const std::string plain(120, '-');
+  const std::vector<std::string> words = {"zed", "z", "ed\"", "\u00dcnter", "  ", "Lobo", "say"};
+  std::mt19937 rng(20261214);
+  int yes = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(rng() % 30); n > 0; --n) {
+      text += rng() % 3 == 0 ? pieces[rng() % pieces.size()] : plain;
+    }
+    const std::string& word = words[rng() % words.size()];
+    const int mode = static_cast<int>(rng() % 3) - (round % 7 == 0 ? 1 : 0);
+    const bool found = Search(text, word, mode) == kYes;
+    yes += found;
+    const std::vector<Pos> at = Occurrences(text, TrimBlanks(word));
+    for (int cut = 0; cut < 6; ++cut) {
+      std::vector<Pos> starts = {1};
+      for (std::size_t n = rng() % 4; n > 0; --n) {
+        const Pos near = at.empty() ? 1 + static_cast<Pos>(rng() % (text.size() + 1)) : at[rng() % at.size()];
+        starts.push_back(std::max<Pos>(1, near - static_cast<Pos>(rng() % 175)));
+      }
+      std::sort(starts.begin(), starts.end());
+      WordSearchScan scan(word, mode);
+      test::ScanAsRead(
+          scan, text, text.size(), starts, [&](std::size_t n) { return rng() % n; }, "\" say \"<CT>\"");
+      ASSERT_EQ(scan.Found(), found) << "round " << round << ", word " << word << ", mode " << mode << "\n" << text;
+    }
+  }
+  EXPECT_GT(yes, 30);
+  EXPECT_LT(yes, 500);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "scan_as_read.h"
 #include "test_util.h"
 
 namespace quillet {
@@ -243,7 +245,17 @@ TEST(PreviewLog, AgreesWithOneSearchPerPhraseOnRandomText) {
     std::string text;
     const int n = static_cast<int>(rng() % 60);
     for (int i = 0; i < n; ++i) text += pieces[rng() % pieces.size()];
-    const PreviewResult r = PreviewLog(LogView(text), "", SearchMode::Chat, NoProgress());
+    PreviewResult r = PreviewLog(LogView(text), "", SearchMode::Chat, NoProgress());
+    // Counted as the log is read, in parts: the same captions.
+    std::vector<Pos> starts = {1};
+    for (std::size_t n = rng() % 5; n > 0; --n) starts.push_back(1 + static_cast<Pos>(rng() % (text.size() + 1)));
+    std::sort(starts.begin(), starts.end());
+    PreviewScan scan;
+    test::ScanAsRead(scan, text, text.size(), starts, [&](std::size_t n) { return rng() % n; });
+    const PreviewResult read = PreviewLog(scan.Counts(), std::nullopt, "", NoProgress());
+    ASSERT_EQ(Captions(read), Captions(r)) << text;
+    ASSERT_EQ(read.adminCommands, r.adminCommands) << text;
+    ASSERT_EQ(read.characters, r.characters) << text;
     const std::int64_t chat[7] = {
         CountBySearch(text, ">\" say \""),
         CountBySearch(text, ">\" say_team \""),

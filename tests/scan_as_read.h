@@ -21,11 +21,12 @@ namespace quillet::test {
 // and after a step whether the bytes the scan lets go of (before its
 // KeepFrom, behind the part's first Reach() - 1 bytes) are given up, as a read
 // that keeps nothing does. Bytes not yet in, and bytes given up, hold player
-// lines and chat of their own, so a scan that reads them gives another result.
+// lines and chat of their own (or `ghost`, over and over), so a scan that
+// reads them gives another result.
+inline const std::string kGhostLine = "\nL 10/18/2007 - 16:41:02: \"Ghost<9><STEAM_0:1:1><CT>\" say \"boo\"";
 template <class Pick>
-void ScanAsRead(PartScan& scan, const std::string& text, std::size_t size, const std::vector<Pos>& starts,
-                Pick&& pick) {
-  const std::string ghost = "\nL 10/18/2007 - 16:41:02: \"Ghost<9><STEAM_0:1:1><CT>\" say \"boo\"";
+void ScanAsRead(PartScan& scan, const std::string& text, std::size_t size, const std::vector<Pos>& starts, Pick&& pick,
+                const std::string& ghost = kGhostLine) {
   std::string bytes;
   while (bytes.size() < text.size()) bytes += ghost;
   bytes.resize(text.size());

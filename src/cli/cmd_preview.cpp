@@ -19,9 +19,17 @@ struct WordArgs {
   bool json = false;
 };
 
+// What preview and search find as the logs are read, which are not kept: the
+// preview's counts, and whether the word occurs where its mode asks.
+struct WordScans {
+  PreviewScan counts;
+  std::optional<WordSearchScan> word;
+};
+
 // Parses the arguments of preview (`wordOption`: LOG... and --word) or search
-// (LOG... and WORD) and reads the logs; 0 when both worked, else the exit status.
-int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log, Io io) {
+// (LOG... and WORD) and reads the logs through the scans; 0 when both worked,
+// else the exit status.
+int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, WordScans& found, Io io) {
   static constexpr OptionSpec kPreviewOptions[] = {{"--word", true}, {"--mode", true}, kJsonOption};
   static constexpr OptionSpec kSearchOptions[] = {{"--mode", true}, kJsonOption};
   CommandArgs a;
@@ -43,12 +51,13 @@ int ParseAndLoad(const Args& args, bool wordOption, WordArgs& w, LoadedLog& log,
   } else {
     w.word = a.positional.back();
   }
-  // The search's word is looked for while the log is read, in each of its
-  // byte forms.
-  ReadScans scans;
-  std::vector<std::string> forms;
-  if (!wordOption) forms = ByteFormsOf(TrimBlanks(w.word));
-  for (const std::string& form : forms) scans.phrases.push_back(form);
+  ReadScans scans{.keepLog = false};
+  if (wordOption) scans.more.push_back(&found.counts);
+  if (!w.word.empty()) {
+    found.word.emplace(w.word, static_cast<int>(w.mode));
+    scans.more.push_back(&*found.word);
+  }
+  LoadedLog log;
   return LoadLogs(w.logs, log, io, scans);
 }
 
@@ -76,10 +85,12 @@ int CmdSummary(const Args& args, Io io) {
 
 int CmdPreview(const Args& args, Io io) {
   WordArgs w;
-  LoadedLog log;
-  if (const int rc = ParseAndLoad(args, true, w, log, io); rc != 0) return rc;
+  WordScans found;
+  if (const int rc = ParseAndLoad(args, true, w, found, io); rc != 0) return rc;
   io.Stage("previewing " + w.logs.Name());
-  const PreviewResult r = PreviewLog(LogView(log.Bytes()), w.word, w.mode, io.Steps());
+  std::optional<bool> wordFound;
+  if (found.word) wordFound = found.word->Found();
+  const PreviewResult r = PreviewLog(found.counts.Counts(), wordFound, w.word, io.Steps());
   if (w.json) {
     WriteJson(io.out, PreviewJson(r, !w.word.empty()));
     return 0;
@@ -96,12 +107,10 @@ int CmdPreview(const Args& args, Io io) {
 
 int CmdSearch(const Args& args, Io io) {
   WordArgs w;
-  LoadedLog log;
-  if (const int rc = ParseAndLoad(args, false, w, log, io); rc != 0) return rc;
-  io.Stage("searching " + w.logs.Name());
+  WordScans found;
+  if (const int rc = ParseAndLoad(args, false, w, found, io); rc != 0) return rc;
   std::string answer(kWordAnswerDesign);
-  // Each occurrence is tested on its own: the log is searched in ranges side by side.
-  if (!w.word.empty()) answer = SearchWordInLog(log.View(), w.word, static_cast<int>(w.mode), NoProgress());
+  if (found.word) answer = found.word->Found() ? kWordAnswerYes : kWordAnswerNo;
   if (w.json) {
     WriteJson(io.out, WordExistsJson(answer));
   } else {

@@ -1,6 +1,9 @@
 #include "preview/preview.h"
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 namespace quillet {
 
@@ -38,19 +41,23 @@ constexpr std::string_view kAmxSlap = "\" amx_slap ";
 // A command counts when " from " lies wholly in the 100 characters that start
 // at its quote.
 constexpr Pos kFromWindow = 100;
+// The furthest a phrase is read before its quote (the kick's) and after it
+// (the window that holds " from ").
+constexpr Pos kReadBefore = kKickedQuote;
+constexpr Pos kReadAfter = kFromWindow - 1;
 
 // Does `phrase` stand at `start`, letter case ignored?
 inline bool PhraseAt(const LogView& buf, Pos start, std::string_view phrase) {
   return start >= 1 && EqualNoCase(buf.Mid(start, static_cast<Pos>(phrase.size())), phrase);
 }
 
-PreviewCounts CountPhrases(const LogView& buf) {
+// Counts the phrases at the quotes in [from, to) into `n`. The phrase at a
+// quote q is read from q - kReadBefore to q + kReadAfter.
+void CountAtQuotes(const LogView& buf, Pos from, Pos to, PreviewCounts& n) {
   static const NoCaseNeedle kFrom(" from ");
   const auto sentFrom = [&](Pos quote) {
     return kFrom.FindIn(buf.Mid(quote, kFromWindow), 0) != std::string_view::npos;
   };
-  PreviewCounts n;
-  n.characters = buf.Length();
   // Most quotes open or close a name or value; the bytes around a quote tell
   // at once which phrase, if any, can hold it, so that only those few are
   // compared whole.
@@ -102,13 +109,22 @@ PreviewCounts CountPhrases(const LogView& buf) {
     }
   };
   Pos quotes[1024];
-  for (Pos from = 1;;) {
+  while (from < to) {
     const std::size_t found = buf.FindCharBatch('"', from, quotes, std::size(quotes));
     if (found == 0) break;
     from = quotes[found - 1] + 1;
-    for (std::size_t k = 0; k < found; ++k) countAtQuote(quotes[k]);
+    for (std::size_t k = 0; k < found && quotes[k] < to; ++k) countAtQuote(quotes[k]);
   }
-  return n;
+}
+
+void AddCounts(PreviewCounts& n, const PreviewCounts& more) {
+  for (std::size_t i = 0; i < n.chat.size(); ++i) n.chat[i] += more.chat[i];
+  n.players = n.players || more.players;
+  n.spectators = n.spectators || more.spectators;
+  n.kicks += more.kicks;
+  n.slain += more.slain;
+  n.bans += more.bans;
+  n.slaps += more.slaps;
 }
 
 std::string Flag(std::string_view label, bool holds) { return std::string(label) + (holds ? ": YES" : ": NO"); }
@@ -132,29 +148,37 @@ PreviewResult ResetPreviewCaptions(PreviewResult current) {
   return current;
 }
 
-PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode mode, Progress& progress,
-                         PreviewResult current) {
+namespace {
+
+// The 13 steps: `count` gives the counts at the first, `search` the word
+// search's answer (from the answer shown) at the last.
+PreviewResult RunPreview(Pos length, const std::function<PreviewCounts()>& count,
+                         const std::function<std::string(const std::string&)>& search, std::string_view word,
+                         Progress& progress, PreviewResult current) {
   static constexpr std::string_view kChatLabel[7] = {"say",  "say_team", "Tsay",           "Csay",
                                                      "Psay", "Amx_Chat", "Server Rcon Msg"};
-  static const NoCaseNeedle kSpectator("<SPECTATOR>");
-
-  current.characters = "Characters: " + NumberText(buf.Length());
+  current.characters = "Characters: " + NumberText(length);
   current.wordSearched = false;
   current.adminCommands.clear();
 
-  // The phrases are counted in one walk at the first step; each step then
-  // writes its own captions, so a cancel leaves the later ones as they were.
+  // The phrases are counted at the first step; each step then writes its own
+  // captions (and counts), so a cancel leaves the later ones as they were.
+  PreviewCounts all;
   PreviewCounts& n = current.counts;
   n = PreviewCounts{};
   const auto runStep = [&](int step) {
     if (step <= 7) {
       const int i = step - 1;
-      if (step == 1) n = CountPhrases(buf);
+      if (step == 1) {
+        all = count();
+        n = all;
+        n.spectators = false;
+      }
       current.chat[static_cast<std::size_t>(i)] = std::string(kChatLabel[i]) + ": " + NumberText(n.chat[i]);
     } else if (step == 8) {
       current.entities[0] = Flag("Players", n.players);
     } else if (step == 9) {
-      n.spectators = buf.FindNoCase(kSpectator, 1) != 0;
+      n.spectators = all.spectators;
       current.entities[1] = Flag("Spectators", n.spectators);
     } else if (step == 10) {
       current.entities[2] = Flag("Admins", n.Admins());
@@ -167,11 +191,64 @@ PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode m
       if (n.slaps > 0) current.adminCommands.push_back(AdminLine(n.slaps, "Slaps"));
     } else if (!word.empty()) {
       current.wordSearched = true;
-      current.wordAnswer = SearchWordInLog(buf, word, static_cast<int>(mode), progress, false, current.wordAnswer);
+      current.wordAnswer = search(current.wordAnswer);
     }
   };
   current.stepsRun = RunSteps(kSteps, "Previewing ", "/13", runStep, progress);
   return current;
+}
+
+}  // namespace
+
+void PreviewScan::Started(std::size_t parts, Pos) {
+  parts_.assign(parts, {});
+  spectators_ = false;
+  counts_ = {};
+}
+
+Pos PreviewScan::Reach() const { return kReadBefore + kReadAfter + 1; }
+
+void PreviewScan::Visit(std::size_t part, const LogView& view, HitRange range) {
+  static const NoCaseNeedle kSpectator("<SPECTATOR>");
+  // Position x stands for the quote at x + kReadBefore; the buffer's first
+  // position also for those before.
+  const Pos from = range.from == 1 ? 1 : range.from + kReadBefore;
+  const Pos to = std::min(range.to + kReadBefore, view.Length() + 1);
+  // The quotes are searched no further than the last one's phrase reads:
+  // beyond, a read that keeps nothing may have given the bytes up.
+  const LogView near(view.text().substr(0, static_cast<std::size_t>(std::min(view.Length(), to - 1 + kReadAfter))));
+  CountAtQuotes(near, from, to, parts_[part]);
+  if (!spectators_.load(std::memory_order_relaxed) && view.FindNoCase(kSpectator, from, to) != 0) spectators_ = true;
+}
+
+void PreviewScan::Finished(const LogView& buf) {
+  counts_ = {};
+  for (const PreviewCounts& part : parts_) AddCounts(counts_, part);
+  counts_.spectators = spectators_;
+  counts_.characters = buf.Length();
+  parts_.clear();
+}
+
+PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode mode, Progress& progress,
+                         PreviewResult current) {
+  const auto count = [&] {
+    PreviewScan scan;
+    scan.Run(buf);
+    return scan.Counts();
+  };
+  const auto search = [&](const std::string& shown) {
+    return SearchWordInLog(buf, word, static_cast<int>(mode), progress, false, shown);
+  };
+  return RunPreview(buf.Length(), count, search, word, progress, std::move(current));
+}
+
+PreviewResult PreviewLog(const PreviewCounts& counted, std::optional<bool> wordFound, std::string_view word,
+                         Progress& progress, PreviewResult current) {
+  const auto search = [&](const std::string& shown) {
+    return wordFound ? std::string(*wordFound ? kWordAnswerYes : kWordAnswerNo) : shown;
+  };
+  return RunPreview(
+      counted.characters, [&] { return counted; }, search, word, progress, std::move(current));
 }
 
 }  // namespace quillet

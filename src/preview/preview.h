@@ -4,12 +4,15 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "exec/hit_scan.h"
+#include "exec/parallel.h"
 #include "exec/progress.h"
 #include "text/log_view.h"
 
@@ -79,6 +82,34 @@ PreviewResult ResetPreviewCaptions(PreviewResult current);
 // values from `current`; the admin command list always starts empty.
 PreviewResult PreviewLog(const LogView& buf, std::string_view word, SearchMode mode, Progress& progress,
                          PreviewResult current = {});
+// The same steps over what was found while the log was read: its counts
+// (PreviewScan) and the word search's answer (WordSearchScan; nothing keeps
+// the answer shown).
+PreviewResult PreviewLog(const PreviewCounts& counted, std::optional<bool> wordFound, std::string_view word,
+                         Progress& progress, PreviewResult current = {});
+
+// The preview's counts, found as the log is read (or side by side over a
+// buffer, `Run`): each part counts the phrases at its own quotes, and the
+// reader need not keep the log. A position x of the scan stands for the
+// quote at x plus the phrases' reach backwards.
+class PreviewScan : public PartScan {
+ public:
+  // After Finish: the counts, the spectator tag's and the buffer's length included.
+  const PreviewCounts& Counts() const { return counts_; }
+
+  Pos Reach() const override;
+  Pos KeepFrom(std::size_t part) const override { return NextToVisit(part); }
+
+ protected:
+  void Visit(std::size_t part, const LogView& view, HitRange range) override;
+  void Started(std::size_t parts, Pos length) override;
+  void Finished(const LogView& buf) override;
+
+ private:
+  std::vector<PreviewCounts> parts_;
+  std::atomic<bool> spectators_{false};
+  PreviewCounts counts_;
+};
 
 // The word search: does the word (`word` as typed, with leading and trailing
 // blanks removed) occur in one of its byte forms, in any letter case, inside a
@@ -103,6 +134,32 @@ std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeI
 // The word search as a search of hits: the occurrences of the word's forms,
 // each step showing `caption` + position unless it is empty.
 HitSearch WordSearch(std::string_view word, int modeIndex, std::string_view caption = {});
+
+// The word search of SearchWordInLog without progress, run as the log is
+// read: the answer is YES when any occurrence passes, whatever their order,
+// so each part tests its own occurrences side by side and the reader need
+// not keep the log. A position x of the scan stands for the occurrence at x
+// plus the tests' reach backwards.
+class WordSearchScan : public PartScan {
+ public:
+  WordSearchScan(std::string_view word, int modeIndex);
+  // After Finish: some occurrence passed.
+  bool Found() const { return found_; }
+
+  Pos Reach() const override;
+  Pos KeepFrom(std::size_t part) const override { return NextToVisit(part); }
+
+ protected:
+  void Visit(std::size_t part, const LogView& view, HitRange range) override;
+  void Started(std::size_t, Pos) override { found_ = false; }
+  void Finished(const LogView&) override {}
+
+ private:
+  NoCaseNeedles forms_;
+  int mode_;
+  Pos longest_ = 0;  // the longest form
+  std::atomic<bool> found_{false};
+};
 
 // Does the occurrence of a word at `pos` stand in a chat message? Its anchor
 // is the nearest double quote at or before `pos`, at most 150 positions back;

@@ -1,5 +1,7 @@
 // The word search of the log browser: does a word stand in a chat message or
 // in the token of a player on a team?
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +16,28 @@ namespace {
 // How far a walk from an occurrence looks for its anchor quote: the
 // occurrence's own position and 150 more.
 constexpr Pos kAnchorReach = 150;
+// The furthest the tests read before an occurrence: the anchor quote 150
+// back, and "amx_psay" ends 10 characters before it.
+constexpr Pos kReadBefore = kAnchorReach + 19;
+
+// The anchor of a chat message: the last quote in [pos - 150, pos], 0 when none.
+Pos ChatAnchor(const LogView& buf, Pos pos) {
+  const Pos low = std::max<Pos>(1, pos - kAnchorReach);
+  const std::string_view around = buf.Range(low, pos);
+  const void* q = around.empty() ? nullptr : memrchr(around.data(), '"', around.size());
+  return q == nullptr ? 0 : low + (static_cast<const char*>(q) - around.data());
+}
+
+// The anchor of a player token: the first quote in [pos, pos + 150], 0 when none.
+Pos TokenAnchor(const LogView& buf, Pos pos) {
+  const std::string_view around = buf.Range(pos, pos + kAnchorReach);
+  const void* q = around.empty() ? nullptr : std::memchr(around.data(), '"', around.size());
+  return q == nullptr ? 0 : pos + (static_cast<const char*>(q) - around.data());
+}
+
+bool Passes(const LogView& buf, Pos p, int modeIndex) {
+  return (modeIndex == 0 && InChatMessage(buf, p)) || (modeIndex == 1 && InTeamPlayerToken(buf, p));
+}
 
 constexpr std::string_view kYes = kWordAnswerYes;
 constexpr std::string_view kNo = kWordAnswerNo;
@@ -32,8 +56,8 @@ std::string_view SearchModeText(int modeIndex) {
 }
 
 bool InChatMessage(const LogView& buf, Pos pos) {
-  const Pos q = buf.WalkBackTo('"', pos);
-  if (q == 0 || q < pos - kAnchorReach) return false;
+  const Pos q = ChatAnchor(buf, pos);
+  if (q == 0) return false;
   // The anchor opens the message: what stands before it names the chat kind.
   // The amx commands end 8 (10 for amx_psay) characters before the anchor.
   if (buf.WindowIs(q - 6, "\" say \"")) return true;
@@ -48,8 +72,8 @@ bool InChatMessage(const LogView& buf, Pos pos) {
 }
 
 bool InTeamPlayerToken(const LogView& buf, Pos pos) {
-  const Pos q = buf.WalkForwardTo('"', pos);
-  if (q > buf.Length() || q > pos + kAnchorReach) return false;
+  const Pos q = TokenAnchor(buf, pos);
+  if (q == 0) return false;
   // The anchor closes the token; its team tag ends right before it.
   return buf.WindowIs(q - 11, "<TERRORIST>\"") || buf.WindowIs(q - 4, "<CT>\"") ||
          buf.WindowIs(q - 11, "<SPECTATOR>\"");
@@ -70,9 +94,7 @@ HitSearch WordSearch(std::string_view word, int modeIndex, std::string_view capt
     }
     return nearest;
   };
-  auto passes = [modeIndex](const LogView& buf, Pos p) {
-    return (modeIndex == 0 && InChatMessage(buf, p)) || (modeIndex == 1 && InTeamPlayerToken(buf, p));
-  };
+  auto passes = [modeIndex](const LogView& buf, Pos p) { return Passes(buf, p, modeIndex); };
   return {std::move(next), std::move(passes), caption};
 }
 
@@ -83,6 +105,31 @@ std::string SearchWordInLog(const LogView& buf, std::string_view word, int modeI
   const Pos found = ownsDialog || progress.Silent() ? RunHitSearch(buf, WordSearch(word, modeIndex, caption), progress)
                                                     : FindHit(buf, WordSearch(word, modeIndex), buf.Whole(), progress);
   return found > 0 ? std::string(kYes) : found == 0 ? std::string(kNo) : std::string(current);
+}
+
+WordSearchScan::WordSearchScan(std::string_view word, int modeIndex)
+    : forms_(ByteFormsOf(TrimBlanks(word))), mode_(modeIndex) {
+  for (const NoCaseNeedle& form : forms_.forms()) longest_ = std::max(longest_, static_cast<Pos>(form.size()));
+}
+
+Pos WordSearchScan::Reach() const { return kReadBefore + std::max(kAnchorReach, longest_) + 1; }
+
+void WordSearchScan::Visit(std::size_t, const LogView& view, HitRange range) {
+  if (found_.load(std::memory_order_relaxed)) return;
+  // Position x stands for the occurrence at x + kReadBefore, whose tests
+  // read from x on; the buffer's first position also for those before.
+  const Pos from = range.from == 1 ? 1 : range.from + kReadBefore;
+  const Pos to = std::min(range.to + kReadBefore, view.Length() + 1);
+  for (const NoCaseNeedle& form : forms_.forms()) {
+    for (Pos p = from; p < to; ++p) {
+      // An empty form occurs at every position.
+      if (form.size() != 0 && (p = view.FindNoCase(form, p, to)) == 0) break;
+      if (Passes(view, p, mode_)) {
+        found_ = true;
+        return;
+      }
+    }
+  }
 }
 
 }  // namespace quillet
