@@ -58,10 +58,10 @@ class Log {
   PlayerList& SetPlayers(PlayerList players);
 
  private:
-  // The most phrases whose places are kept (the reports search for seven).
+  // The most phrases whose places are kept (the reports search for eight).
   // Room for them is made at once, so that a list never moves while a view
   // points at it.
-  static constexpr std::size_t kMostPhrases = 8;
+  static constexpr std::size_t kMostPhrases = 9;
   bool Tried(std::string_view folded) const;
 
   std::string bytes_;

@@ -95,6 +95,26 @@ class NameSlots {
   std::unordered_map<std::string, NameSlot, TextHash, std::equal_to<>> known_;
 };
 
+// A restart line: its phrase stands, in this letter case, 24 characters after
+// the line start ("\nL " and the line's time).
+constexpr Pos kRestartAt = 24;
+
+// The line start of the last restart line that starts at or after `from`, 0
+// when there is none: the frag scan can begin there, as every count is reset
+// at a restart line.
+Pos LastRestartLine(const LogView& buf, Pos from) {
+  static const NoCaseNeedle kRestart(kRestartPhrase);
+  Pos last = 0;
+  for (Pos h = buf.FindNoCase(kRestart, from + kRestartAt); h != 0; h = buf.FindNoCase(kRestart, h + 1)) {
+    const Pos p = h - kRestartAt;
+    if (buf.At(p) == '\n' && FoldByte(static_cast<unsigned char>(buf.At(p + 1))) == 'l' && buf.At(p + 2) == ' ' &&
+        buf.WindowIs(h, kRestartPhrase)) {
+      last = p;
+    }
+  }
+  return last;
+}
+
 // The frags and deaths from the line start `from` on (a line feed, or 1 for
 // the whole log); `restart` becomes the line start of the last restart line
 // met. False when the scan was cancelled before the log's end.
@@ -102,7 +122,6 @@ bool ScanFrags(const LogView& buf, Pos from, const PlayerList& players, FragTabl
                Progress& progress) {
   static const NoCaseNeedle kKill(kKillPhrase);
   static const NoCaseNeedle kSuicide(kSuicidePhrase);
-  constexpr std::string_view kRestart = ": World triggered \"Restart_Round_(";
   const Pos killLength = static_cast<Pos>(kKill.size());
   const Pos suicideLength = static_cast<Pos>(kSuicide.size());
 
@@ -122,7 +141,7 @@ bool ScanFrags(const LogView& buf, Pos from, const PlayerList& players, FragTabl
         return p;
       },
       [&](const LogView&, Pos p) {
-        if (buf.WindowIs(p + 24, kRestart)) {
+        if (buf.WindowIs(p + kRestartAt, kRestartPhrase)) {
           tables.Reset();
           restart = p;
         } else if (buf.At(p + 26) == '"') {
@@ -206,8 +225,10 @@ ScoresCount GrowingScores::CountFrom(const LogView& buf, const PlayerList& playe
   RunStages(static_cast<double>(buf.Length()),
             {[&] { ScanScoreLines(buf, scoresFrom, ctScore_, terroristScore_, progress); },
              [&] {
-               // Every count before the last restart line is reset there. A
-               // cancelled count leaves the places short: the next reads it all.
+               // Every count before the last restart line is reset there, so
+               // the count begins at the last one. A cancelled count leaves
+               // the places short: the next reads it all.
+               restart_ = std::max(restart_, LastRestartLine(buf, scoresFrom));
                const bool ended = ScanFrags(buf, restart_ == 0 ? 1 : restart_, players, tables, restart_, progress);
                read_ = ended ? buf.Length() : 0;
                ForEachQuietStep(

@@ -62,7 +62,7 @@ class GrowingScores {
   ScoresCount CountFrom(const LogView& buf, const PlayerList& players, Pos scoresFrom, Progress& progress);
 
   Pos read_ = 0;                          // the bytes the places below are known for; 0 for none
-  Pos restart_ = 0;                       // the line feed before the last restart line; 0 for none
+  Pos restart_ = 0;                       // the line feed before the last restart line; 0 for none known
   Pos ctScore_ = 0, terroristScore_ = 0;  // where each team's last score text starts; 0 for none
 };
 
@@ -79,11 +79,13 @@ ScoresTable ScoresTableOf(const ScoresCount& count);
 ScoresTable BuildScoresTable(const LogView& buf, const PlayerList& players, Progress& progress = NoProgress());
 
 // The phrases the scores table searches for (letter case ignored) besides the
-// line starts: a team's score line, a kill and a suicide.
+// line starts: a team's score line, a kill, a suicide, and a restart (whose
+// line starts 24 characters before it; the count begins at the last one).
 inline constexpr std::string_view kTeamScorePhrase = ": Team \"";
 inline constexpr std::string_view kKillPhrase = "\" killed \"";
 inline constexpr std::string_view kSuicidePhrase = "\" committed suicide with \"";
-inline constexpr std::string_view kScoresPhrases[] = {kTeamScorePhrase, kKillPhrase, kSuicidePhrase};
+inline constexpr std::string_view kRestartPhrase = ": World triggered \"Restart_Round_(";
+inline constexpr std::string_view kScoresPhrases[] = {kTeamScorePhrase, kKillPhrase, kSuicidePhrase, kRestartPhrase};
 
 // The line starts at or after a position: a line feed, then "L" (either
 // case) and a blank. The same answers as buf.FindNoCase("\nL ", from), found
