@@ -95,6 +95,14 @@ class PartScan {
   virtual void Finished(const LogView& buf) = 0;
   // The hits of part `part` in a buffer of `length` bytes.
   HitRange PartRange(std::size_t part, Pos length) const;
+  // For a scan whose hits read up to `back` bytes before themselves: its
+  // positions stand for the hits `back` bytes later (the buffer's first
+  // position also for the hits before), so that a hit is still read from its
+  // position on. The hits that a range of positions stands for, in a view of
+  // `length` bytes.
+  static HitRange HitsReadingBack(HitRange range, Pos back, Pos length) {
+    return {range.from == 1 ? 1 : range.from + back, std::min(range.to + back, length + 1)};
+  }
 
  private:
   std::vector<Pos> starts_;

@@ -210,10 +210,7 @@ Pos PreviewScan::Reach() const { return kReadBefore + kReadAfter + 1; }
 
 void PreviewScan::Visit(std::size_t part, const LogView& view, HitRange range) {
   static const NoCaseNeedle kSpectator("<SPECTATOR>");
-  // Position x stands for the quote at x + kReadBefore; the buffer's first
-  // position also for those before.
-  const Pos from = range.from == 1 ? 1 : range.from + kReadBefore;
-  const Pos to = std::min(range.to + kReadBefore, view.Length() + 1);
+  const auto [from, to] = HitsReadingBack(range, kReadBefore, view.Length());
   // The quotes are searched no further than the last one's phrase reads:
   // beyond, a read that keeps nothing may have given the bytes up.
   const LogView near(view.text().substr(0, static_cast<std::size_t>(std::min(view.Length(), to - 1 + kReadAfter))));

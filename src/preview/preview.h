@@ -90,8 +90,8 @@ PreviewResult PreviewLog(const PreviewCounts& counted, std::optional<bool> wordF
 
 // The preview's counts, found as the log is read (or side by side over a
 // buffer, `Run`): each part counts the phrases at its own quotes, and the
-// reader need not keep the log. A position x of the scan stands for the
-// quote at x plus the phrases' reach backwards.
+// reader need not keep the log. Its positions stand for the quotes the
+// phrases' reach backwards later (HitsReadingBack).
 class PreviewScan : public PartScan {
  public:
   // After Finish: the counts, the spectator tag's and the buffer's length included.
@@ -138,8 +138,8 @@ HitSearch WordSearch(std::string_view word, int modeIndex, std::string_view capt
 // The word search of SearchWordInLog without progress, run as the log is
 // read: the answer is YES when any occurrence passes, whatever their order,
 // so each part tests its own occurrences side by side and the reader need
-// not keep the log. A position x of the scan stands for the occurrence at x
-// plus the tests' reach backwards.
+// not keep the log. Its positions stand for the occurrences the tests' reach
+// backwards later (HitsReadingBack).
 class WordSearchScan : public PartScan {
  public:
   WordSearchScan(std::string_view word, int modeIndex);

@@ -116,10 +116,7 @@ Pos WordSearchScan::Reach() const { return kReadBefore + std::max(kAnchorReach, 
 
 void WordSearchScan::Visit(std::size_t, const LogView& view, HitRange range) {
   if (found_.load(std::memory_order_relaxed)) return;
-  // Position x stands for the occurrence at x + kReadBefore, whose tests
-  // read from x on; the buffer's first position also for those before.
-  const Pos from = range.from == 1 ? 1 : range.from + kReadBefore;
-  const Pos to = std::min(range.to + kReadBefore, view.Length() + 1);
+  const auto [from, to] = HitsReadingBack(range, kReadBefore, view.Length());
   for (const NoCaseNeedle& form : forms_.forms()) {
     for (Pos p = from; p < to; ++p) {
       // An empty form occurs at every position.
