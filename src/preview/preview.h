@@ -155,6 +155,9 @@ class WordSearchScan : public PartScan {
   void Finished(const LogView&) override {}
 
  private:
+  // The furthest the tests and the search read after an occurrence.
+  Pos ReadAfter() const;
+
   NoCaseNeedles forms_;
   int mode_;
   Pos longest_ = 0;  // the longest form

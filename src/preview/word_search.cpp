@@ -1,7 +1,6 @@
 // The word search of the log browser: does a word stand in a chat message or
 // in the token of a player on a team?
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,21 +18,6 @@ constexpr Pos kAnchorReach = 150;
 // The furthest the tests read before an occurrence: the anchor quote 150
 // back, and "amx_psay" ends 10 characters before it.
 constexpr Pos kReadBefore = kAnchorReach + 19;
-
-// The anchor of a chat message: the last quote in [pos - 150, pos], 0 when none.
-Pos ChatAnchor(const LogView& buf, Pos pos) {
-  const Pos low = std::max<Pos>(1, pos - kAnchorReach);
-  const std::string_view around = buf.Range(low, pos);
-  const void* q = around.empty() ? nullptr : memrchr(around.data(), '"', around.size());
-  return q == nullptr ? 0 : low + (static_cast<const char*>(q) - around.data());
-}
-
-// The anchor of a player token: the first quote in [pos, pos + 150], 0 when none.
-Pos TokenAnchor(const LogView& buf, Pos pos) {
-  const std::string_view around = buf.Range(pos, pos + kAnchorReach);
-  const void* q = around.empty() ? nullptr : std::memchr(around.data(), '"', around.size());
-  return q == nullptr ? 0 : pos + (static_cast<const char*>(q) - around.data());
-}
 
 bool Passes(const LogView& buf, Pos p, int modeIndex) {
   return (modeIndex == 0 && InChatMessage(buf, p)) || (modeIndex == 1 && InTeamPlayerToken(buf, p));
@@ -56,8 +40,8 @@ std::string_view SearchModeText(int modeIndex) {
 }
 
 bool InChatMessage(const LogView& buf, Pos pos) {
-  const Pos q = ChatAnchor(buf, pos);
-  if (q == 0) return false;
+  const Pos q = buf.WalkBackTo('"', pos);
+  if (q == 0 || q < pos - kAnchorReach) return false;
   // The anchor opens the message: what stands before it names the chat kind.
   // The amx commands end 8 (10 for amx_psay) characters before the anchor.
   if (buf.WindowIs(q - 6, "\" say \"")) return true;
@@ -72,8 +56,8 @@ bool InChatMessage(const LogView& buf, Pos pos) {
 }
 
 bool InTeamPlayerToken(const LogView& buf, Pos pos) {
-  const Pos q = TokenAnchor(buf, pos);
-  if (q == 0) return false;
+  const Pos q = buf.WalkForwardTo('"', pos);
+  if (q > buf.Length() || q > pos + kAnchorReach) return false;
   // The anchor closes the token; its team tag ends right before it.
   return buf.WindowIs(q - 11, "<TERRORIST>\"") || buf.WindowIs(q - 4, "<CT>\"") ||
          buf.WindowIs(q - 11, "<SPECTATOR>\"");
@@ -112,16 +96,25 @@ WordSearchScan::WordSearchScan(std::string_view word, int modeIndex)
   for (const NoCaseNeedle& form : forms_.forms()) longest_ = std::max(longest_, static_cast<Pos>(form.size()));
 }
 
-Pos WordSearchScan::Reach() const { return kReadBefore + std::max(kAnchorReach, longest_) + 1; }
+Pos WordSearchScan::ReadAfter() const { return std::max(kAnchorReach, longest_); }
+
+Pos WordSearchScan::Reach() const { return kReadBefore + ReadAfter() + 1; }
 
 void WordSearchScan::Visit(std::size_t, const LogView& view, HitRange range) {
   if (found_.load(std::memory_order_relaxed)) return;
   const auto [from, to] = HitsReadingBack(range, kReadBefore, view.Length());
+  // The tests see only the bytes they may read, from the range's first
+  // position on: a walk that finds no quote there stops at their ends (where
+  // its answer fails the test as the whole buffer's would) instead of running
+  // into bytes that may be gone, and the walks remember from hit to hit.
+  const Pos shift = range.from - 1;
+  const Pos end = std::min(view.Length(), to - 1 + ReadAfter());
+  const LogView near(view.text().substr(static_cast<std::size_t>(shift), static_cast<std::size_t>(end - shift)));
   for (const NoCaseNeedle& form : forms_.forms()) {
-    for (Pos p = from; p < to; ++p) {
+    for (Pos p = from - shift; p < to - shift; ++p) {
       // An empty form occurs at every position.
-      if (form.size() != 0 && (p = view.FindNoCase(form, p, to)) == 0) break;
-      if (Passes(view, p, mode_)) {
+      if (form.size() != 0 && (p = near.FindNoCase(form, p, to - shift)) == 0) break;
+      if (Passes(near, p, mode_)) {
         found_ = true;
         return;
       }
