@@ -215,7 +215,7 @@ void PreviewScan::Visit(std::size_t part, const LogView& view, HitRange range) {
   // beyond, a read that keeps nothing may have given the bytes up.
   const LogView near(view.text().substr(0, static_cast<std::size_t>(std::min(view.Length(), to - 1 + kReadAfter))));
   CountAtQuotes(near, from, to, parts_[part]);
-  if (!spectators_.load(std::memory_order_relaxed) && view.FindNoCase(kSpectator, from, to) != 0) spectators_ = true;
+  if (!spectators_.load(std::memory_order_relaxed) && near.FindNoCase(kSpectator, from, to) != 0) spectators_ = true;
 }
 
 void PreviewScan::Finished(const LogView& buf) {
