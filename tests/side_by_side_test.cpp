@@ -10,11 +10,13 @@
 
 #include "app/app_state.h"
 #include "chat/chat.h"
+#include "exec/hit_scan.h"
 #include "exec/parallel.h"
 #include "logio/file_io.h"
 #include "preview/preview.h"
 #include "reports/cvars.h"
 #include "reports/player_finder.h"
+#include "reports_test_util.h"
 #include "scan_as_read.h"
 #include "test_util.h"
 #include "text/encoding.h"
@@ -479,4 +481,35 @@ TEST(ScanWhileRead, TheFileReadAdvancesItsScans) {
 }
 
 }  // namespace
+// Counting steps (the desktop's reads): a Yield and a cancel test before
+// each step, the last one that finds nothing left included; the count shown
+// after each step; a cancel ends the run at once.
+TEST(RunCountingSteps, TheProtocolOfEachRun) {
+  struct Case {
+    const char* what;
+    std::vector<std::int64_t> counts;  // what the steps give before nothing is left
+    bool cancel;
+    bool whole;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"no step", {}, false, true, {"B:10", "Y", "C", "E"}},
+      {"two steps", {4, 10}, false, true, {"B:10", "Y", "C", "S:Reading 4", "Y", "C", "S:Reading 10", "Y", "C", "E"}},
+      {"cancelled before the first", {4, 10}, true, false, {"B:10", "Y", "C", "E"}},
+  };
+  for (const Case& c : cases) {
+    test::StepLog log(c.cancel);
+    std::size_t next = 0;
+    const bool whole = RunCountingSteps(
+        10, "Reading ",
+        [&]() -> std::optional<std::int64_t> {
+          if (next == c.counts.size()) return std::nullopt;
+          return c.counts[next++];
+        },
+        log);
+    EXPECT_EQ(whole, c.whole) << c.what;
+    EXPECT_EQ(log.steps, c.steps) << c.what;
+  }
+}
+
 }  // namespace quillet

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 
+#include "exec/hit_scan.h"
 #include "logio/file_io.h"
 
 namespace quillet::app {
@@ -41,31 +44,24 @@ ReadOutcome ReadLogShowingProgress(const std::string& path, std::string& out, Pr
 
   std::string read;
   read.reserve(static_cast<std::size_t>(st.st_size));
-  progress.Begin(static_cast<double>(st.st_size));
   const std::size_t chunk = sizes.chunkBytes > 0 ? sizes.chunkBytes : 1;
-  ReadOutcome outcome = ReadOutcome::Loaded;
-  for (;;) {
-    progress.Yield();
-    if (progress.Cancelled()) {
-      outcome = ReadOutcome::Cancelled;
-      break;
+  bool failed = false;
+  // A chunk a step, to the end of the file (it may have grown or shrunk since).
+  const auto readChunk = [&]() -> std::optional<std::int64_t> {
+    for (;;) {
+      const std::size_t done = read.size();
+      read.resize(done + chunk);
+      const ssize_t n = ::read(fd.get(), read.data() + done, chunk);
+      const int error = n < 0 ? errno : 0;
+      read.resize(done + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+      if (error == EINTR) continue;
+      if (n < 0) failed = true;
+      if (n <= 0) return std::nullopt;
+      return static_cast<std::int64_t>(read.size());
     }
-    const std::size_t done = read.size();
-    read.resize(done + chunk);
-    const ssize_t n = ::read(fd.get(), read.data() + done, chunk);
-    if (n < 0 && errno == EINTR) {
-      read.resize(done);
-      continue;
-    }
-    if (n < 0) {
-      outcome = ReadOutcome::Failed;
-      break;
-    }
-    read.resize(done + static_cast<std::size_t>(n));
-    if (n == 0) break;  // the end of the file (it may have grown or shrunk since)
-    progress.Show("Reading log ", static_cast<std::int64_t>(read.size()));
-  }
-  progress.End();
+  };
+  const bool whole = RunCountingSteps(static_cast<double>(st.st_size), "Reading log ", readChunk, progress);
+  const ReadOutcome outcome = !whole ? ReadOutcome::Cancelled : failed ? ReadOutcome::Failed : ReadOutcome::Loaded;
   if (outcome == ReadOutcome::Loaded) out.swap(read);
   return outcome;
 }

@@ -49,6 +49,24 @@ int RunSteps(int count, std::string_view prefix, std::string_view suffix, const 
   return ran;
 }
 
+bool RunCountingSteps(double maximum, std::string_view prefix, const std::function<std::optional<std::int64_t>()>& step,
+                      Progress& progress) {
+  progress.Begin(maximum);
+  bool cancelled = false;
+  for (;;) {
+    progress.Yield();
+    if (progress.Cancelled()) {
+      cancelled = true;
+      break;
+    }
+    const std::optional<std::int64_t> count = step();
+    if (!count) break;
+    progress.Show(prefix, *count);
+  }
+  progress.End();
+  return !cancelled;
+}
+
 void RunStages(double maximum, std::initializer_list<std::function<void()>> stages, Progress& progress) {
   progress.Begin(maximum);
   bool first = true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -117,6 +118,14 @@ int RunSteps(int count, std::string_view prefix, std::string_view suffix, const 
 // Scans run one after the other over one progress run: Begin(maximum), each
 // stage in turn, a cancel test between two stages that ends the run, End.
 void RunStages(double maximum, std::initializer_list<std::function<void()>> stages, Progress& progress);
+
+// Steps that each bring a count nearer `maximum` (bytes read): Begin(maximum);
+// before each step a Yield and a cancel test that ends the run; step() gives
+// the count so far, shown as `prefix` + count, or nothing once there is no
+// step left; End. False when the run was cancelled (also before the step that
+// would have found nothing left).
+bool RunCountingSteps(double maximum, std::string_view prefix, const std::function<std::optional<std::int64_t>()>& step,
+                      Progress& progress);
 
 // `count` steps that show nothing, step(0) .. step(count - 1), each after a
 // Yield and with no cancel test (the lines a finished count makes).

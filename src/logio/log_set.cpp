@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <system_error>
 
+#include "exec/hit_scan.h"
 #include "exec/parallel.h"
 #include "logio/file_io.h"
 #include "logio/time_window.h"
@@ -261,16 +264,11 @@ LogSet ReadLogSetOneByOne(const LogPaths& paths, Progress& progress) {
   std::vector<LogSetFile> kept;
   double total = 0;
   for (const std::string& path : paths.files) total += static_cast<double>(std::max(0LL, FileSizeOf(path)));
-  progress.Begin(total);
-  // "Cancelar" is looked at before each file and once after the last.
-  const auto cancelled = [&progress] {
-    progress.Yield();
-    if (!progress.Cancelled()) return false;
-    progress.End();
-    return true;
-  };
-  for (const std::string& path : paths.files) {
-    if (cancelled()) return CancelledSet();
+  // A file a step: "Cancelar" is looked at before each file and once after the last.
+  std::size_t next = 0;
+  const auto readFile = [&]() -> std::optional<std::int64_t> {
+    if (next == paths.files.size()) return std::nullopt;
+    const std::string& path = paths.files[next++];
     const std::size_t offset = read.size();
     const FileResult result = ReadWholeFile(path, read, /*append=*/true);
     if (!result.ok) {
@@ -281,10 +279,9 @@ LogSet ReadLogSetOneByOne(const LogPaths& paths, Progress& progress) {
     } else {
       kept.push_back({path, offset, read.size() - offset, header});
     }
-    progress.Show("Reading log ", static_cast<std::int64_t>(read.size()));
-  }
-  if (cancelled()) return CancelledSet();
-  progress.End();
+    return static_cast<std::int64_t>(read.size());
+  };
+  if (!RunCountingSteps(total, "Reading log ", readFile, progress)) return CancelledSet();
 
   std::vector<LogSetPlace> places;
   places.reserve(kept.size());
