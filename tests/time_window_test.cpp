@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/player_finder.h"
 #include "scan_as_read.h"
 #include "test_util.h"
 
@@ -380,6 +381,86 @@ TEST(TimeWindow, OrderCheckSideBySide) {
   std::string cut = big;
   CutToTimeWindow(cut, window);
   EXPECT_EQ(cut, expected);
+}
+
+// The order of a text's lines as a plain scan finds it.
+TimedSpan SpanOf(std::string_view text) {
+  TimeOrderScan scan;
+  scan.Run(LogView(text), 1);
+  return scan.Span();
+}
+
+// The same order; the same first and last times where that is in order (a
+// scan stops looking once it is not).
+void ExpectSameSpan(const TimedSpan& got, const TimedSpan& want, const char* what) {
+  EXPECT_EQ(got.inOrder, want.inOrder) << what;
+  if (!want.inOrder) return;
+  EXPECT_EQ(got.first, want.first) << what;
+  EXPECT_EQ(got.last, want.last) << what;
+}
+
+// A window's kept lines checked by the player finder as it walks them, the
+// lines around them by the order scan, each as a read in parts brings the
+// bytes: the spans of the three stretches, and a verdict that holds only
+// where the stretch is the rule's cut and always in a log in order. The logs
+// are in order, or have a clock that jumps back before, in or after the
+// window.
+TEST(TimeWindow, TheFinderChecksTheKeptLinesTheOrderScanTheRest) {
+  const std::string generated = test::ReadFile(std::string(QUILLET_FIXTURES) + "/logio/generated.log");
+  ASSERT_FALSE(generated.empty());
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t at = generated.find('\n'); at + 1 < generated.size(); at = generated.find('\n', at + 1))
+    starts.push_back(at + 1);
+  std::mt19937 random(20261214);
+  const auto pick = [&](std::size_t n) { return random() % n; };
+  int held = 0;
+  for (int round = 0; round < 120; ++round) {
+    std::string buffer = generated;
+    if (round % 3 != 0) {
+      // One line's clock an hour back.
+      const std::size_t line = starts[pick(starts.size())];
+      if (LineTime(std::string_view(buffer).substr(line)) && buffer[line + 15] > '0') --buffer[line + 15];
+    }
+    const auto timeAt = [&](std::size_t line) { return LineTime(std::string_view(generated).substr(line)); };
+    const std::optional<LogTime> a = timeAt(starts[pick(starts.size())]), b = timeAt(starts[pick(starts.size())]);
+    if (!a || !b) continue;
+    const TimeWindow window = Window(std::min(*a, *b), std::max(*a, *b) + static_cast<LogTime>(pick(2)));
+    const std::vector<std::string_view> pieces = TimeWindowPiecesInOrder(buffer, window);
+    if (pieces.empty()) continue;
+    const ByteStretch kept{static_cast<std::size_t>(pieces[0].data() - buffer.data()),
+                           static_cast<std::size_t>(pieces[0].data() - buffer.data()) + pieces[0].size()};
+    const std::size_t passFrom = kept.from == 0 ? 0 : kept.from + 1;
+    std::vector<Pos> partStarts = {1};
+    for (std::size_t n = pick(5); n > 0; --n) partStarts.push_back(1 + static_cast<Pos>(pick(buffer.size())));
+    std::sort(partStarts.begin(), partStarts.end());
+
+    TimeOrderScan around;
+    around.PassOver(kept);
+    test::ScanAsRead(around, buffer, buffer.size(), partStarts, pick);
+    ExpectSameSpan(around.Span(), SpanOf(std::string_view(buffer).substr(0, passFrom)), "before");
+    ExpectSameSpan(around.SpanAfter(), SpanOf(std::string_view(buffer).substr(kept.to)), "after");
+
+    const std::string stretch = buffer.substr(kept.from, kept.to - kept.from);
+    std::vector<Pos> stretchStarts = {1};
+    for (std::size_t n = pick(5); n > 0; --n) stretchStarts.push_back(1 + static_cast<Pos>(pick(stretch.size())));
+    std::sort(stretchStarts.begin(), stretchStarts.end());
+    PlayerFinderScan finder;
+    finder.CheckTimeOrder();
+    test::ScanAsRead(finder, stretch, stretch.size(), stretchStarts, pick);
+    ExpectSameSpan(finder.TimeOrder(), SpanOf(stretch), "kept");
+
+    const bool holds = StretchHoldsWindow(around.Span(), finder.TimeOrder(), around.SpanAfter(), window);
+    if (holds) {
+      EXPECT_EQ(stretch, ReferenceCut(buffer, window)) << "round " << round;
+    }
+    if (ReferenceInOrder(buffer)) {
+      EXPECT_TRUE(holds) << "round " << round;
+    }
+    held += holds;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(held, 20);
+  EXPECT_LT(held, 110);
 }
 
 }  // namespace

@@ -181,6 +181,15 @@ class CommandScans {
     for (const std::string_view phrase : scans.phrases) phraseScans_.Add(phrase);
   }
 
+  // The player finder, when it runs, also checks the order of the lines it
+  // walks past (FinderTimeOrder after the read).
+  bool CheckTimeOrder() {
+    if (!scans_.players) return false;
+    finder_.CheckTimeOrder();
+    return true;
+  }
+  TimedSpan FinderTimeOrder() const { return finder_.TimeOrder(); }
+
   // The scans; the player finder only for a valid log.
   std::vector<PartScan*> All(bool valid = true) {
     std::vector<PartScan*> all;
@@ -270,13 +279,20 @@ int LoadBuilt(const LogChoice& logs, const LogPaths& paths, LoadedLog& log, Io i
   }
   ReadOptions options;
   TimeOrderScan order;
+  CommandScans commandScans(scans);
+  // Where the player finder walks the window's lines anyway, it checks their
+  // order on the way, and the order scan looks only at the lines around them.
+  bool finderChecksOrder = false;
   if (logs.window) {
     const std::optional<ByteStretch> kept = PlannedWindowInOrder(plan, *logs.window);
     if (!kept) return LoadBuiltOneByOne(logs, paths, log, io, scans);
     options.keep = *kept;
+    if (plan.header.valid && kept->from < kept->to && commandScans.CheckTimeOrder()) {
+      order.PassOver(*kept);
+      finderChecksOrder = true;
+    }
     options.wholeScans.push_back(&order);
   }
-  CommandScans commandScans(scans);
   options.scans = commandScans.All(plan.header.valid);
   FileResult read;
   if (paths.singleFile && !scans.keepLog) {
@@ -287,7 +303,11 @@ int LoadBuilt(const LogChoice& logs, const LogPaths& paths, LoadedLog& log, Io i
   } else {
     read = ReadFilesInto(plan.Places(), plan.length, log.log.BytesToFill(), options);
   }
-  if (!read.ok || !read.scanned || (logs.window && !order.Span().inOrder)) {
+  const bool windowHolds =
+      !logs.window || (finderChecksOrder ? StretchHoldsWindow(order.Span(), commandScans.FinderTimeOrder(),
+                                                              order.SpanAfter(), *logs.window)
+                                         : order.Span().inOrder);
+  if (!read.ok || !read.scanned || !windowHolds) {
     ReleaseSideBySide(log.log.BytesToFill());
     return LoadBuiltOneByOne(logs, paths, log, io, scans);
   }

@@ -312,32 +312,55 @@ TimedSpan JoinTimedSpans(const std::vector<TimedSpan>& spans) {
   return all;
 }
 
-void TimeOrderScan::Started(std::size_t parts, Pos) { parts_.assign(parts, {}); }
-
-void TimeOrderScan::Visit(std::size_t part, const LogView& view, HitRange range) {
-  PrefixOrder& order = parts_[part];
-  if (!order.InOrder()) return;
-  const std::string_view text = view.text();
-  if (range.from == 1) order.Add(text, 0);
+void AddLinesAfterFeeds(std::string_view text, Pos from, Pos to, PrefixOrder& order) {
   // The line feeds are found a batch at a time, many bytes a step, and never
-  // past the range: the bytes after it may not be there any more.
-  const LogView feedsIn(text.substr(0, static_cast<std::size_t>(range.to - 1)));
+  // past `to`: the bytes after it may not be there any more.
+  const LogView feedsIn(text.substr(0, static_cast<std::size_t>(std::max<Pos>(0, to - 1))));
   constexpr std::size_t kBatch = 256;
   Pos feeds[kBatch];
-  for (Pos from = range.from; from < range.to;) {
+  while (from < to && order.InOrder()) {
     const std::size_t n = feedsIn.FindCharBatch('\n', from, feeds, kBatch);
     if (n == 0) return;
     for (std::size_t k = 0; k < n; ++k) order.Add(text, static_cast<std::size_t>(feeds[k]));
-    if (!order.InOrder()) return;
     from = feeds[n - 1] + 1;
   }
 }
 
+bool StretchHoldsWindow(const TimedSpan& before, const TimedSpan& kept, const TimedSpan& after,
+                        const TimeWindow& window) {
+  return before.inOrder && kept.inOrder && after.inOrder && (!before.last || *before.last < window.since) &&
+         (!kept.first || *kept.first >= window.since) && (!kept.last || *kept.last <= window.until) &&
+         (!after.first || *after.first > window.until);
+}
+
+void TimeOrderScan::PassOver(ByteStretch kept) {
+  // The stretch begins with the line feed before its first line, unless
+  // that is the buffer's first.
+  passFrom_ = kept.from == 0 ? 0 : kept.from + 1;
+  passTo_ = kept.to;
+}
+
+void TimeOrderScan::Started(std::size_t parts, Pos) { parts_.assign(parts, {}); }
+
+void TimeOrderScan::Visit(std::size_t part, const LogView& view, HitRange range) {
+  Orders& orders = parts_[part];
+  const std::string_view text = view.text();
+  // The line after the feed at position p starts at offset p.
+  const auto passFrom = static_cast<Pos>(std::min<std::size_t>(passFrom_, text.size() + 1));
+  const auto passTo = static_cast<Pos>(std::min<std::size_t>(passTo_, text.size() + 1));
+  if (range.from == 1 && passFrom > 0) orders.before.Add(text, 0);
+  AddLinesAfterFeeds(text, range.from, std::min(range.to, passFrom), orders.before);
+  AddLinesAfterFeeds(text, std::max(range.from, passTo), range.to, orders.after);
+}
+
 void TimeOrderScan::Finished(const LogView&) {
-  std::vector<TimedSpan> spans;
-  spans.reserve(parts_.size());
-  for (const PrefixOrder& order : parts_) spans.push_back(order.Span());
-  span_ = JoinTimedSpans(spans);
+  std::vector<TimedSpan> before, after;
+  for (const Orders& orders : parts_) {
+    before.push_back(orders.before.Span());
+    after.push_back(orders.after.Span());
+  }
+  before_ = JoinTimedSpans(before);
+  after_ = JoinTimedSpans(after);
   parts_.clear();
 }
 

@@ -98,8 +98,13 @@ class PrefixOrder {
 // byte), and reads the line after it up to its time.
 class TimeOrderScan : public PartScan {
  public:
-  // After Finish: the buffer's span.
-  TimedSpan Span() const { return span_; }
+  // The lines of a window's stretch `kept` (as TimeWindowStretchInOrder
+  // gives it, not empty) are another scan's to look at: they are passed
+  // over, Span() is then the lines before them and SpanAfter() those after.
+  void PassOver(ByteStretch kept);
+  // After Finish: the buffer's span (the lines before the stretch passed over).
+  TimedSpan Span() const { return before_; }
+  TimedSpan SpanAfter() const { return after_; }
 
   Pos Reach() const override { return static_cast<Pos>(kLineTimePrefixBytes) + 1; }
   Pos KeepFrom(std::size_t part) const override { return NextToVisit(part); }
@@ -110,9 +115,26 @@ class TimeOrderScan : public PartScan {
   void Finished(const LogView& buf) override;
 
  private:
-  std::vector<PrefixOrder> parts_;
-  TimedSpan span_;
+  struct Orders {
+    PrefixOrder before, after;
+  };
+  // The lines that start at these offsets are passed over.
+  std::size_t passFrom_ = std::numeric_limits<std::size_t>::max();
+  std::size_t passTo_ = std::numeric_limits<std::size_t>::max();
+  std::vector<Orders> parts_;
+  TimedSpan before_, after_;
 };
+
+// The line feeds in [from, to) (positions of `text`), the lines after them
+// given to `order` in turn.
+void AddLinesAfterFeeds(std::string_view text, Pos from, Pos to, PrefixOrder& order);
+
+// Whether a window's stretch found by bisection holds the lines the line by
+// line cut keeps, from the spans of the timed lines before it, in it and
+// after it: each in order, those before earlier than the window, those in it
+// within it, those after later.
+bool StretchHoldsWindow(const TimedSpan& before, const TimedSpan& kept, const TimedSpan& after,
+                        const TimeWindow& window);
 
 // True when the buffer's timed lines are in order: a TimeOrderScan side by side.
 bool TimedLinesInOrder(std::string_view buffer, std::size_t threads = ProcessorsToUse(), Pos minBytes = kMinRangeBytes);

@@ -97,14 +97,19 @@ void AddNameOfLine(std::string_view window, PlayerList& players, std::string& pr
 // line has its 27th character a quote: the window is the 80 characters from
 // the line feed, the name text its characters from the 28th. Each line feed is
 // one step of the scan.
+// With `order`, every line the walk passes (the buffer's first line too) is
+// given to it.
 template <class Visit>
-void ForEachNameText(const LogView& buf, HitRange range, Progress& progress, Visit&& visit) {
+void ForEachNameText(const LogView& buf, HitRange range, Progress& progress, Visit&& visit,
+                     PrefixOrder* order = nullptr) {
   const std::string_view text = buf.text();
   // The line feeds from the bytes before the range's end.
   const LogView feedsIn(text.substr(0, static_cast<std::size_t>(std::max<Pos>(0, range.to - 1))));
+  if (order != nullptr && range.from == 1) order->Add(text, 0);
   ForEachHitInBatches(
       range.from, [&](Pos from, Pos* feeds, std::size_t max) { return feedsIn.FindCharBatch('\n', from, feeds, max); },
       [&](Pos p) {
+        if (order != nullptr) order->Add(text, static_cast<std::size_t>(p));
         const std::string_view window = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(kWindow));
         if (window.size() >= static_cast<std::size_t>(kQuoteAt) && window[kQuoteAt - 1] == '"') {
           visit(p, window,
@@ -136,10 +141,12 @@ void LookAtName(std::string_view window, std::string_view nameText, PlayerList& 
   }
 }
 
-void FindPlayersIn(const LogView& buf, HitRange range, PlayerList& players, FinderState& state, Progress& progress) {
-  ForEachNameText(buf, range, progress, [&](Pos, std::string_view window, std::string_view nameText) {
-    LookAtName(window, nameText, players, state);
-  });
+void FindPlayersIn(const LogView& buf, HitRange range, PlayerList& players, FinderState& state, Progress& progress,
+                   PrefixOrder* order = nullptr) {
+  ForEachNameText(
+      buf, range, progress,
+      [&](Pos, std::string_view window, std::string_view nameText) { LookAtName(window, nameText, players, state); },
+      order);
 }
 
 // The lines of a range that may add a name once the list holds a name, found
@@ -151,21 +158,24 @@ void FindPlayersIn(const LogView& buf, HitRange range, PlayerList& players, Find
 // A range may be gathered in pieces, one after the other.
 class LinesWithNewNames {
  public:
-  void Gather(const LogView& buf, HitRange range) {
-    ForEachNameText(buf, range, NoProgress(), [&](Pos, std::string_view window, std::string_view nameText) {
-      if (known_.Begins(nameText)) return;
-      const std::size_t listed = seen_.ShortestItemBeginning(nameText);
-      if (listed != std::string_view::npos) {
-        known_.Remember(nameText, listed);
-        return;
-      }
-      const std::optional<std::string_view> name = NameOfLine(window);
-      if (!name || TrimBlanks(*name).empty()) return;
-      key_.assign(*name);
-      key_ += '<';
-      seen_.Add(key_);
-      windows_.emplace_back(window);
-    });
+  void Gather(const LogView& buf, HitRange range, PrefixOrder* order) {
+    ForEachNameText(
+        buf, range, NoProgress(),
+        [&](Pos, std::string_view window, std::string_view nameText) {
+          if (known_.Begins(nameText)) return;
+          const std::size_t listed = seen_.ShortestItemBeginning(nameText);
+          if (listed != std::string_view::npos) {
+            known_.Remember(nameText, listed);
+            return;
+          }
+          const std::optional<std::string_view> name = NameOfLine(window);
+          if (!name || TrimBlanks(*name).empty()) return;
+          key_.assign(*name);
+          key_ += '<';
+          seen_.Add(key_);
+          windows_.emplace_back(window);
+        },
+        order);
   }
   // The kept lines' windows, copied: the log's bytes may be gone when the
   // list is complete.
@@ -192,6 +202,7 @@ void FindPlayers(const LogView& buf, PlayerList& players, Progress& progress) {
 struct PlayerFinderScan::Parts {
   FinderState state;
   std::vector<LinesWithNewNames> gathered;
+  std::vector<PrefixOrder> orders;  // each part's lines, when their order is checked
   // Set by the first part's thread once the list holds a name: from then on
   // the other parts are never read again whole (see Finished).
   std::atomic<bool> named{false};
@@ -210,15 +221,18 @@ Pos PlayerFinderScan::KeepFrom(std::size_t part) const {
 void PlayerFinderScan::Started(std::size_t parts, Pos) {
   parts_ = std::make_unique<Parts>();
   parts_->gathered.resize(parts);
+  if (checkOrder_) parts_->orders.resize(parts);
   players_.Clear();
+  order_ = {};
 }
 
 void PlayerFinderScan::Visit(std::size_t part, const LogView& view, HitRange range) {
+  PrefixOrder* order = checkOrder_ ? &parts_->orders[part] : nullptr;
   if (part == 0) {
-    FindPlayersIn(view, range, players_, parts_->state, NoProgress());
+    FindPlayersIn(view, range, players_, parts_->state, NoProgress(), order);
     if (!players_.empty()) parts_->named.store(true, std::memory_order_release);
   } else {
-    parts_->gathered[part].Gather(view, range);
+    parts_->gathered[part].Gather(view, range, order);
   }
 }
 
@@ -237,6 +251,9 @@ void PlayerFinderScan::Finished(const LogView& buf) {
       if (!players_.AnyItemBegins(nameText)) players_.Add(std::string(*NameOfLine(window)));
     }
   }
+  std::vector<TimedSpan> spans;
+  for (const PrefixOrder& order : parts_->orders) spans.push_back(order.Span());
+  order_ = JoinTimedSpans(spans);
   parts_.reset();
 }
 

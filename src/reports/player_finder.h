@@ -7,6 +7,7 @@
 
 #include "exec/parallel.h"
 #include "exec/progress.h"
+#include "logio/time_window.h"
 #include "text/log_view.h"
 #include "text/player_list.h"
 #include "text/token.h"
@@ -26,6 +27,12 @@ class PlayerFinderScan : public PartScan {
   ~PlayerFinderScan() override;
   // After Finish: the list.
   PlayerList TakePlayers();
+  // From the next Begin on, the finder also finds the order of the timed
+  // lines it walks past (every line of the buffer): TimeOrder() after Finish.
+  // It walks them anyway, and a second walk for the order alone would cost
+  // a read of every line again.
+  void CheckTimeOrder() { checkOrder_ = true; }
+  TimedSpan TimeOrder() const { return order_; }
   Pos Reach() const override;
   Pos KeepFrom(std::size_t part) const override;
 
@@ -38,6 +45,8 @@ class PlayerFinderScan : public PartScan {
   struct Parts;
   std::unique_ptr<Parts> parts_;
   PlayerList players_;
+  bool checkOrder_ = false;
+  TimedSpan order_;
 };
 
 // The finder over a log that grows: fed the log's lines as they come, its
