@@ -50,6 +50,11 @@ void ScanAsRead(PartScan& scan, const std::string& text, std::size_t size, const
               bytes.begin() + static_cast<std::ptrdiff_t>(in[k]));
     in[k] = to;
     scan.Advance(k, LogView(std::string_view(bytes).substr(0, to)));
+    // The last part's bytes all in, of a text that did not grow: now and
+    // then the read says that the buffer is whole.
+    if (k + 1 == starts.size() && to == text.size() && size == text.size() && pick(2) == 0) {
+      scan.Advance(k, LogView(std::string_view(bytes).substr(0, to)), true);
+    }
     if (pick(2) == 0) {
       const std::size_t keep = std::min(to, static_cast<std::size_t>(scan.KeepFrom(k) - 1));
       for (; gone[k] < keep; ++gone[k]) bytes[gone[k]] = ghost[gone[k] % ghost.size()];

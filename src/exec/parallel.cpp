@@ -83,13 +83,15 @@ HitRange PartScan::PartRange(std::size_t part, Pos length) const {
   return {starts_[part], std::max(starts_[part], to)};
 }
 
-void PartScan::Advance(std::size_t part, const LogView& seen) {
+void PartScan::Advance(std::size_t part, const LogView& seen, bool complete) {
   if (part >= next_.size()) return;
   HitRange range = PartRange(part, seen.Length());
-  if (part + 1 == starts_.size()) range.to = seen.Length() + 1;  // the rest may still come
-  // A hit at p reads up to p + Reach() - 1, which must be in.
+  const bool last = part + 1 == starts_.size();
+  if (last) range.to = seen.Length() + 1;  // the rest may still come
+  // A hit at p reads up to p + Reach() - 1, which must be in (or past the
+  // end of a buffer that has all come in).
   range.from = next_[part];
-  range.to = std::min(range.to, seen.Length() - Reach() + 2);
+  if (!(complete && last)) range.to = std::min(range.to, seen.Length() - Reach() + 2);
   if (range.to <= range.from) return;
   Visit(part, seen, range);
   next_[part] = range.to;

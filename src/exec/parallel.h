@@ -64,8 +64,11 @@ class PartScan {
   // Visits the hits of part `part` not visited yet whose bytes all lie in
   // `seen`, a view of the buffer's first bytes (what has been read of it). It
   // reads nothing before the part's start, so that calls for other parts can
-  // run side by side while their bytes are still being written.
-  void Advance(std::size_t part, const LogView& seen);
+  // run side by side while their bytes are still being written. With
+  // `complete`, `seen` is the whole buffer, whose length is final: the last
+  // part then visits its hits to the end, as Finish would, and lets go of
+  // its bytes (other parts are advanced as without it).
+  void Advance(std::size_t part, const LogView& seen, bool complete = false);
   // Visits what is left of every part, in order, over the whole buffer, and
   // ends the scan (a scan not begun is the whole buffer as one part).
   void Finish(const LogView& buf);

@@ -431,7 +431,11 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
         const std::size_t stretchTo = std::min(seenTo, keepTo);
         if (stretchPart[k] != kNone && stretchTo > keepFrom) {
           const LogView stretch(std::string_view(dst + keepFrom, stretchTo - keepFrom));
-          for (PartScan* scan : options.scans) scan->Advance(stretchPart[k], stretch);
+          // A stretch that ends before the file's planned end is whole once
+          // its last byte is in, however the file changes after it: its
+          // scans then let go of the rest of this part.
+          const bool complete = options.keep.to < size && stretchTo == keepTo;
+          for (PartScan* scan : options.scans) scan->Advance(stretchPart[k], stretch, complete);
         }
         if (reuse.on) {
           std::size_t keep = end;
@@ -439,8 +443,10 @@ std::size_t ReadPrefix(const std::vector<Piece>& pieces, char* dst, std::size_t 
             keep = std::min(keep, static_cast<std::size_t>(scan->KeepFrom(k) - 1));
           }
           if (stretchPart[k] != kNone) {
+            // The scans of the stretch read nothing after its end.
             for (const PartScan* scan : options.scans) {
-              keep = std::min(keep, keepFrom + static_cast<std::size_t>(scan->KeepFrom(stretchPart[k]) - 1));
+              const std::size_t needed = keepFrom + static_cast<std::size_t>(scan->KeepFrom(stretchPart[k]) - 1);
+              if (needed < keepTo) keep = std::min(keep, needed);
             }
           }
           done = std::max(done, keep);
