@@ -75,6 +75,7 @@ void PartScan::Begin(std::vector<Pos> starts, Pos length) {
   if (starts.empty()) starts.push_back(1);
   starts_ = std::move(starts);
   next_ = starts_;
+  lastComplete_ = false;
   Started(starts_.size(), length);
 }
 
@@ -92,9 +93,11 @@ void PartScan::Advance(std::size_t part, const LogView& seen, bool complete) {
   // end of a buffer that has all come in).
   range.from = next_[part];
   if (!(complete && last)) range.to = std::min(range.to, seen.Length() - Reach() + 2);
-  if (range.to <= range.from) return;
-  Visit(part, seen, range);
-  next_[part] = range.to;
+  if (range.to > range.from) {
+    Visit(part, seen, range);
+    next_[part] = range.to;
+  }
+  if (complete && last) lastComplete_ = true;
 }
 
 void PartScan::Finish(const LogView& buf) {

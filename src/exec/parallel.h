@@ -93,6 +93,9 @@ class PartScan {
   Pos PartStart(std::size_t part) const { return starts_[part]; }
   // The part's first hit not visited yet.
   Pos NextToVisit(std::size_t part) const { return next_[part]; }
+  // The last part, visited to the end of a buffer that a read said is whole:
+  // no hit of it is left, and no later part reads its bytes.
+  bool VisitedToTheEnd(std::size_t part) const { return part + 1 == starts_.size() && lastComplete_; }
   // Called by Begin, with the parts' count, and by Finish once every hit is visited.
   virtual void Started(std::size_t parts, Pos length) = 0;
   virtual void Finished(const LogView& buf) = 0;
@@ -109,7 +112,8 @@ class PartScan {
 
  private:
   std::vector<Pos> starts_;
-  std::vector<Pos> next_;  // each part's first hit not visited yet
+  std::vector<Pos> next_;      // each part's first hit not visited yet
+  bool lastComplete_ = false;  // the last part visited to the buffer's end
 };
 
 // Whole scans of `buf` side by side in one pass: each part's bytes are read
@@ -177,8 +181,11 @@ class PhraseLinesScan : public PartScan {
   // therefore reach twice as far.
   Pos Reach() const override { return 2 * longest_; }
   // The next hit's line, and the line feed before it, lie at most
-  // longestLine bytes before it.
-  Pos KeepFrom(std::size_t part) const override { return std::max(PartStart(part), NextToVisit(part) - longest_); }
+  // longestLine bytes before it; the last part with no hit left reads
+  // nothing more.
+  Pos KeepFrom(std::size_t part) const override {
+    return VisitedToTheEnd(part) ? NextToVisit(part) : std::max(PartStart(part), NextToVisit(part) - longest_);
+  }
 
  protected:
   void Visit(std::size_t part, const LogView& view, HitRange range) override;
