@@ -228,6 +228,11 @@ int Run(const std::string& quillet, const std::string& xvfb) {
   Child server;
   std::string displayName;
   Display* d = StartXvfb(xvfb, server, displayName);
+  // A window may go between the listing of the windows and a look at it
+  // (the progress dialog closing): the look then fails and the window is
+  // passed over, where Xlib's own handler would end this program and leave
+  // the server and the program running.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(d, &event, &error, &major, &minor)) Fail("the X server has no XTest");
 
