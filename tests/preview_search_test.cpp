@@ -173,23 +173,12 @@ TEST(WordSearch, CancelRightAfterTheYieldKeepsTheAnswer) {
   EXPECT_EQ(progress.ends_, 1);
 }
 
-// Where a phrase occurs in `text` (none for an empty phrase).
-std::vector<Pos> Occurrences(const std::string& text, std::string_view phrase) {
-  std::vector<Pos> at;
-  if (phrase.empty()) return at;
-  const NoCaseNeedle needle(phrase);
-  for (Pos p = LogView(text).FindNoCase(needle, 1); p != 0; p = LogView(text).FindNoCase(needle, p + 1))
-    at.push_back(p);
-  return at;
-}
-
 // The search run as the log is read, each part testing its own
 // occurrences: the same answer as the search in order, wherever the parts
 // start and the steps end, with the bytes behind the scan given up (and
 // bytes not in yet) holding chat openings that any test reaching them would
-// pass. The
-// texts put occurrences and anchors in reach and just out of it, and the
-// parts start shortly before occurrences.
+// pass. The texts put occurrences and anchors in reach and just out of it,
+// and the parts start shortly before occurrences.
 TEST(WordSearch, TheScanWhileReadAnswersAsTheSearch) {
   const std::vector<std::string> pieces = {"\"Lobo<3><STEAM_0:1:1234><CT>\" say \"",
                                            "\" say_team \"",
@@ -224,7 +213,7 @@ TEST(WordSearch, TheScanWhileReadAnswersAsTheSearch) {
     const int mode = static_cast<int>(rng() % 3) - (round % 7 == 0 ? 1 : 0);
     const bool found = Search(text, word, mode) == kYes;
     yes += found;
-    const std::vector<Pos> at = Occurrences(text, TrimBlanks(word));
+    const std::vector<Pos> at = test::Occurrences(text, TrimBlanks(word));
     for (int cut = 0; cut < 6; ++cut) {
       std::vector<Pos> starts = {1};
       for (std::size_t n = rng() % 4; n > 0; --n) {

@@ -199,15 +199,6 @@ TEST(SideBySide, EveryJobRunsOnceAndAFailureReachesTheCaller) {
   }
 }
 
-// Every occurrence of a phrase, found by the plain search.
-std::vector<Pos> Occurrences(const std::string& text, std::string_view phrase) {
-  const NoCaseNeedle needle(phrase);
-  std::vector<Pos> at;
-  for (Pos p = LogView(text).FindNoCase(needle, 1); p != 0; p = LogView(text).FindNoCase(needle, p + 1))
-    at.push_back(p);
-  return at;
-}
-
 // A phrase gathered part by part as the bytes come in: every occurrence, in
 // order, wherever the parts start and the steps end (an occurrence cut by a
 // step, by a part's end or by the size the file had is found once all of it
@@ -217,7 +208,7 @@ TEST(ScanWhileRead, APhraseScanFindsEveryOccurrence) {
   std::string text = TrickyLog();
   for (int i = 0; i < 20; ++i) text += TrickyLog();
   for (const char* phrase : {"say", "SAYSAY", "\"amx", ": Server cvar \"", "\n", "shot\")", "absent", "L"}) {
-    const std::vector<Pos> all = Occurrences(text, phrase);
+    const std::vector<Pos> all = test::Occurrences(text, phrase);
     for (int round = 0; round < 40; ++round) {
       const std::size_t size = round % 2 == 0 ? text.size() : rng() % (text.size() + 1);
       std::vector<Pos> starts = {1};
@@ -303,7 +294,7 @@ void ExpectLinesOf(std::optional<std::vector<CopiedLines>> taken, const std::str
     }
     EXPECT_EQ(first, static_cast<Pos>(stretch.text.size()) + 1) << what;
     ASSERT_EQ(stretch.known.size(), 1u) << what;
-    EXPECT_EQ(stretch.known[0].at, Occurrences(stretch.text, phrase)) << what;
+    EXPECT_EQ(stretch.known[0].at, test::Occurrences(stretch.text, phrase)) << what;
     joined += stretch.text;
   }
   EXPECT_EQ(joined, test::LinesHolding(text, phrase)) << what;
@@ -466,7 +457,7 @@ TEST(ScanWhileRead, TheFileReadAdvancesItsScans) {
     ASSERT_EQ(read, text);
     say.Finish(LogView(read));
     finder.Finish(LogView(read));
-    EXPECT_EQ(say.TakeHits()->at, Occurrences(text, "say")) << partBytes << " " << threads;
+    EXPECT_EQ(say.TakeHits()->at, test::Occurrences(text, "say")) << partBytes << " " << threads;
     PlayerList players;
     FindPlayers(LogView(text), players);
     EXPECT_EQ(finder.TakePlayers().items(), players.items()) << partBytes << " " << threads;

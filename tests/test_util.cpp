@@ -29,6 +29,15 @@ std::string LinesHolding(const std::string& text, std::string_view phrase) {
   return lines;
 }
 
+std::vector<Pos> Occurrences(const std::string& text, std::string_view phrase) {
+  std::vector<Pos> at;
+  if (phrase.empty()) return at;
+  const NoCaseNeedle needle(phrase);
+  const LogView view(text);
+  for (Pos p = view.FindNoCase(needle, 1); p != 0; p = view.FindNoCase(needle, p + 1)) at.push_back(p);
+  return at;
+}
+
 std::string Log(const std::vector<std::string>& events, bool crlf) {
   const std::string eol = crlf ? "\r\n" : "\n";
   std::string s =

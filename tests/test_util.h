@@ -34,6 +34,10 @@ std::string Log(const std::vector<std::string>& events, bool crlf = false);
 // with its line feed, one after another.
 std::string LinesHolding(const std::string& text, std::string_view phrase);
 
+// Every occurrence of `phrase` in `text` (ASCII letter case ignored), found
+// by the plain search; none for an empty phrase.
+std::vector<Pos> Occurrences(const std::string& text, std::string_view phrase);
+
 // A file under a fresh temporary folder, removed with the folder at exit.
 std::string TempPath(const std::string& name);
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
